@@ -1,0 +1,143 @@
+#include "TFormMain.h"
+#include "ConectaBanco.h"
+#include "Mensagens.h"
+#include "Relogio.h"
+#include "Sessao.h"
+#include "Sistema.h"
+#include "TFormSplash.h"
+#include <QApplication>
+#include <QDate>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QLocale>
+#include <QMdiArea>
+#include <QPainter>
+#include <QPointer>
+#include <QStatusBar>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+TFormMain *instancia = nullptr;
+
+// The built-in background: a soft gradient with the system's name.
+QPixmap fundoPadrao()
+{
+    QPixmap p(1600, 900);
+    QPainter g(&p);
+    QLinearGradient grad(0, 0, 0, p.height());
+    grad.setColorAt(0, QColor(0xe8, 0xf1, 0xf5));
+    grad.setColorAt(1, QColor(0xb9, 0xd3, 0xdf));
+    g.fillRect(p.rect(), grad);
+    QFont f(QStringLiteral("Sans"), 48, QFont::Bold);
+    g.setFont(f);
+    g.setPen(QColor(255, 255, 255, 170));
+    g.drawText(p.rect().adjusted(0, 0, -40, -40), Qt::AlignRight | Qt::AlignBottom, QStringLiteral("Quorvix Vederore"));
+    return p;
+}
+
+void pausa(int ms)
+{
+    QEventLoop laco;
+    QTimer::singleShot(ms, &laco, &QEventLoop::quit);
+    laco.exec();
+}
+} // namespace
+
+TFormMain *TFormMain::Instancia() { return instancia; }
+
+TFormMain::TFormMain(TFormSplash *s, QWidget *parent)
+    : QMainWindow(parent), splash(s)
+{
+    instancia = this;
+    setObjectName(QStringLiteral("FormMain"));
+    mdi = new QMdiArea(this);
+    mdi->setObjectName(QStringLiteral("AreaMdi"));
+    setCentralWidget(mdi);
+    for (size_t i = 0; i < paineis.size(); ++i) {
+        paineis[i] = new QLabel(this);
+        paineis[i]->setObjectName(QStringLiteral("Painel%1").arg(i));
+        statusBar()->addWidget(paineis[i]);
+    }
+    statusBar()->setSizeGripEnabled(false);
+}
+
+TFormMain::~TFormMain()
+{
+    if (instancia == this)
+        instancia = nullptr;
+}
+
+void TFormMain::escreveSplash(const QString &texto)
+{
+    if (splash)
+        splash->MostraProgresso(texto);
+    QApplication::processEvents();
+}
+
+void TFormMain::carregaFundo()
+{
+    const QString arquivo = Sistema::PastaSistema() + QStringLiteral("Fundo.jpg");
+    QPixmap p;
+    if (!QFileInfo::exists(arquivo) || !p.load(arquivo))
+        p = fundoPadrao();
+    fundo = p;
+    mdi->setBackground(QBrush(fundo.scaled(1920, 1080, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)));
+}
+
+void TFormMain::ajustaPaineis()
+{
+    paineis[0]->setFixedWidth(qMax(0, width() - 320));
+    for (size_t i = 1; i < paineis.size(); ++i)
+        paineis[i]->setFixedWidth(100);
+}
+
+void TFormMain::AtualizaData()
+{
+    paineis[3]->setText(Relogio::Hoje().toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+void TFormMain::resizeEvent(QResizeEvent *e)
+{
+    QMainWindow::resizeEvent(e);
+    ajustaPaineis();
+}
+
+bool TFormMain::ExecutaInicializacao()
+{
+    // 1. program folder and background picture
+    carregaFundo();
+    // 2. hints of the control under the mouse go to panel 0
+    // 3. nobody is logged in yet
+    Sessao::Reinicia();
+    // 4. dates are always written dd/mm/yyyy with explicit formats, whatever the
+    //    workstation's regional settings: there is nothing to refuse here.
+    // 6. status bar
+    ajustaPaineis();
+    for (QLabel *p : paineis)
+        p->clear();
+    AtualizaData();
+    // 7. caption
+    setWindowTitle(Sistema::NomeSistema() + QStringLiteral(" - ") + Sistema::VersaoSistema());
+    QApplication::setApplicationDisplayName(QString());
+    QApplication::setApplicationName(Sistema::NomeSistema());
+    // 8. connection
+    if (splash)
+        splash->MostraSistema(Sistema::NomeSistema() + QLatin1Char(' ') + Sistema::VersaoSistema());
+    EventosConexao eventos;
+    QPointer<TFormSplash> s = splash;
+    eventos.progresso = [this, s](const QString &t) {
+        if (s)
+            escreveSplash(t);
+    };
+    eventos.pausa = pausa;
+    if (!PassoConexao(eventos)) {
+        Sistema::FalhaAbertura = true;
+        return false;
+    }
+    AtualizaData();
+    Sessao::LimpaAreaTroca();
+    return true;
+}

@@ -1,0 +1,41 @@
+#pragma once
+#include <QMainWindow>
+#include <QPixmap>
+#include <array>
+
+class QLabel;
+class QMdiArea;
+class TFormSplash;
+
+// The MDI frame every screen opens in. Its creation runs the start-up steps; when
+// one fails, FalhaAbertura is set and the program ends before the window shows.
+class TFormMain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TFormMain(TFormSplash *splash = nullptr, QWidget *parent = nullptr);
+    ~TFormMain() override;
+
+    // Runs the start-up steps in order; false (and FalhaAbertura) on the first failure.
+    bool ExecutaInicializacao();
+
+    QMdiArea *AreaMdi() const { return mdi; }
+    QLabel *PainelStatus(int i) const { return paineis.at(static_cast<size_t>(i)); }
+    void AtualizaData();
+    const QPixmap &Fundo() const { return fundo; }
+
+    static TFormMain *Instancia();
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    void escreveSplash(const QString &texto);
+    void carregaFundo();
+    void ajustaPaineis();
+
+    TFormSplash *splash;
+    QMdiArea *mdi;
+    std::array<QLabel *, 4> paineis{};
+    QPixmap fundo;
+};

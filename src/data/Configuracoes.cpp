@@ -1,0 +1,87 @@
+#include "Configuracoes.h"
+#include "Sistema.h"
+#include <QFileInfo>
+#include <QHash>
+#include <QSettings>
+#include <utility>
+
+namespace {
+
+struct Definicao {
+    const char *chave;
+    const char *padrao;
+};
+
+// The one list of installation settings.
+const Definicao definicoes[] = {
+    // Key of the text scrambler: installations that exchange scrambled files must share it.
+    {"Embaralhador/Chave", "Qv7#kR2m!Lp9$Xz4&Tn8*Wb1(Hc6)Jd3^Fg5%E"},
+    // Programs of the "Apoio" page.
+    {"Programas/Calculadora", "gnome-calculator"},
+    {"Programas/BlocoDeNotas", "gedit"},
+    {"Programas/Paint", "pinta"},
+    // Support tools: the first existing file is started.
+    {"Suporte/Remoto", "/opt/quorvix/suporte/auxora"},
+    {"Suporte/RemotoAlternativo", "/opt/quorvix/suporte/auxora2"},
+    {"Suporte/Local", "/opt/quorvix/suporte/inicia"},
+    {"Suporte/LocalTestes", "/opt/quorvix (TESTES)/suporte/inicia"},
+    // The maker's addresses on the last menu page.
+    {"Enderecos/Site", ""},
+    {"Enderecos/Facebook", ""},
+    {"Enderecos/Instagram", ""},
+    {"Enderecos/Linkedin", ""},
+    {"Enderecos/Chat", ""},
+};
+
+QHash<QString, QString> &substituicoes()
+{
+    static QHash<QString, QString> s;
+    return s;
+}
+
+const Definicao *procura(const QString &chave)
+{
+    for (const auto &d : definicoes)
+        if (chave == QLatin1String(d.chave))
+            return &d;
+    return nullptr;
+}
+
+} // namespace
+
+QString Configuracoes::ArquivoIni() { return Sistema::PastaSistema() + QStringLiteral("Qvx.ini"); }
+
+QString Configuracoes::Padrao(const QString &chave)
+{
+    const Definicao *d = procura(chave);
+    Q_ASSERT_X(d, "Configuracoes", "undeclared setting");
+    return d ? QString::fromUtf8(d->padrao) : QString();
+}
+
+QStringList Configuracoes::Chaves()
+{
+    QStringList l;
+    for (const auto &d : definicoes)
+        l << QString::fromLatin1(d.chave);
+    return l;
+}
+
+QString Configuracoes::Valor(const QString &chave)
+{
+    const auto &s = substituicoes();
+    if (auto it = s.constFind(chave); it != s.constEnd())
+        return it.value();
+    const QString padrao = Padrao(chave);
+    const QString ini = ArquivoIni();
+    if (!QFileInfo::exists(ini))
+        return padrao;
+    QSettings cfg(ini, QSettings::IniFormat);
+    return cfg.value(chave, padrao).toString();
+}
+
+void Configuracoes::Substitui(const QString &chave, const QString &valor)
+{
+    substituicoes().insert(chave, valor);
+}
+
+void Configuracoes::LimpaSubstituicoes() { substituicoes().clear(); }

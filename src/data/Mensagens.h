@@ -1,0 +1,27 @@
+#pragma once
+#include <QString>
+
+// Every message box of the program goes through one Mensageiro. The program installs
+// one that shows QMessageBox; tests install a scripted one that records what was
+// shown and answers questions from a queue.
+class Mensageiro
+{
+public:
+    enum class Tipo { Erro, Aviso, Confirma };
+    virtual ~Mensageiro() = default;
+    // Shows a box with the given title and text. For Confirma returns true only for
+    // "Sim"; the other kinds return true.
+    virtual bool Mostra(Tipo tipo, const QString &titulo, const QString &texto) = 0;
+};
+
+// Installs the messenger used from now on (not owned). Null restores the default one,
+// which writes the message to the log and answers "Não" to every question.
+void InstalaMensageiro(Mensageiro *m);
+Mensageiro *MensageiroAtual();
+
+void MsgErro(const QString &texto);        // title "Erro"
+void MsgAviso(const QString &texto);       // title "Atenção"
+bool MsgConfirma(const QString &texto);    // title "Confirme", "Não" is the default
+bool ConfirmaExclusao(const QString &detalhe = QString());
+bool ConfirmaSaida(const QString &detalhe = QString());
+QString QuebraLinha();                     // carriage return + line feed

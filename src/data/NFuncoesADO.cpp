@@ -1,0 +1,305 @@
+#include "NFuncoesADO.h"
+#include "Dialeto.h"
+#include "Mensagens.h"
+#include "OperacoesEsquema.h"
+#include "Relogio.h"
+#include "Sessao.h"
+#include "Sistema.h"
+#include "Transacao.h"
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+const char *const ColunasLogErro =
+    "LESCodigo int identity(1,1) not null, LESUsuario int, LESData datetime, LESScript text, "
+    "LESMensagemErro text, LESTelaErro varchar(50)";
+
+QString textoErro(const QSqlError &e)
+{
+    QString t = e.databaseText().trimmed();
+    if (t.isEmpty())
+        t = e.text().trimmed();
+    return t;
+}
+
+// A query as the SQL path runs them: forward only, numbers read exactly (as text).
+QSqlQuery novaConsulta(const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    return q;
+}
+
+// Logs one failure; when even that fails, says so once. False = log not written.
+bool trataFalha(const QSqlDatabase &db, const QString &sql, const QSqlError &erro, const QString &tela,
+                bool registra, bool mostra)
+{
+    bool registrado = true;
+    if (registra) {
+        const QString data = DataHoraISO(Relogio::Agora());
+        if (Transacao *t = Transacao::Ativa(db))
+            t->AdiaRegistro({Sessao::SessaoCodUsuario, data, sql, textoErro(erro), tela});
+        else
+            registrado = RegistraErro(db, Sessao::SessaoCodUsuario, data, sql, textoErro(erro), tela);
+    }
+    if (!registrado) {
+        // The log itself could not be written (the connection is gone, or the log
+        // table with it): tell the user once and let the caller abandon its work.
+        MsgErro(MensagemErroSql() + QuebraLinha() + QuebraLinha()
+                + QStringLiteral("O erro também não pôde ser registrado no log do sistema."));
+        return false;
+    }
+    if (mostra)
+        MsgErro(MensagemErroSql());
+    return true;
+}
+
+void copiaModoTeste(const QString &sql, const QString &arquivo)
+{
+    if (Sistema::ModoTeste && !arquivo.isEmpty())
+        GravaArquivoTexto(sql, arquivo, true);
+}
+
+} // namespace
+
+QString MensagemErroSql()
+{
+    const QString q = QuebraLinha();
+    return QStringLiteral("                                                               ***   ATENÇÃO   ***") + q + q
+        + QStringLiteral("Houve um ERRO na execução de um script importante ao sistema. ") + q + q
+        + QStringLiteral("Esse tipo de erro pode comprometer a integridade das informações em seu banco de dados.").toUpper()
+        + q + q
+        + QStringLiteral("Entre em contato com o Administrador e informe-o sobre o ocorrido, antes mesmo de continuar a usar o sistema.");
+}
+
+bool RegistraErro(const QSqlDatabase &db, int usuario, const QString &data, const QString &script,
+                  const QString &mensagem, const QString &tela)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(QStringLiteral("insert into LogErroSistema (LESUsuario, LESData, LESScript, LESMensagemErro, "
+                                  "LESTelaErro) values (?, ?, ?, ?, ?)")))
+        return false;
+    q.addBindValue(usuario);
+    q.addBindValue(data);
+    q.addBindValue(script);
+    q.addBindValue(mensagem);
+    q.addBindValue(tela.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(tela.left(50)));
+    return q.exec();
+}
+
+bool GaranteLogErroSistema(const QSqlDatabase &db)
+{
+    return CriaTabela(QStringLiteral("not"), QStringLiteral("LogErroSistema"), QLatin1String(ColunasLogErro),
+                      QString(), db)
+        && AlteraColuna(QStringLiteral("not"), QStringLiteral("LogErroSistema"), QStringLiteral("LESTelaErro"),
+                        QStringLiteral("add"), QStringLiteral("varchar(50)"), db);
+}
+
+bool ExecutaSql(const QString &sql, const QSqlDatabase &db, const QString &tela, const QString &arquivo, bool mostra)
+{
+    if (Sistema::ModoTeste)
+        GravaArquivoTexto(sql, arquivo.isEmpty() ? Sistema::PastaSistema() + QStringLiteral("SQL_UltimoExecutaSql.SQL")
+                                                 : arquivo, true);
+    QSqlQuery q = novaConsulta(db);
+    if (q.exec(sql))
+        return true;
+    trataFalha(db, sql, q.lastError(), tela, true, mostra);
+    return false;
+}
+
+bool ExecutaSql(const QStringList &sqls, const QSqlDatabase &db, const QString &tela, const QString &arquivo,
+                bool mostra)
+{
+    if (Sistema::ModoTeste)
+        GravaArquivoTexto(sqls.join(QStringLiteral(";\r\n")),
+                          arquivo.isEmpty() ? Sistema::PastaSistema() + QStringLiteral("SQL_UltimoExecutaSql.SQL")
+                                            : arquivo, true);
+    Transacao t(db);
+    if (!t.Iniciada() && !Transacao::Ativa(db)) {
+        trataFalha(db, sqls.join(QStringLiteral(";\r\n")), db.lastError(), tela, true, mostra);
+        return false;
+    }
+    for (const QString &sql : sqls) {
+        QSqlQuery q = novaConsulta(db);
+        if (!q.exec(sql)) {
+            const QSqlError e = q.lastError();
+            q.finish();
+            t.Desfaz();
+            trataFalha(db, sql, e, tela, true, mostra);
+            return false;
+        }
+    }
+    if (t.Iniciada() && !t.Confirma()) {
+        trataFalha(db, sqls.join(QStringLiteral(";\r\n")), db.lastError(), tela, true, mostra);
+        return false;
+    }
+    return true;
+}
+
+bool ExecutaSqlValores(const QString &sql, const QVariantList &valores, const QSqlDatabase &db, const QString &tela,
+                       bool mostra)
+{
+    QSqlQuery q = novaConsulta(db);
+    bool ok = q.prepare(sql);
+    if (ok) {
+        for (const QVariant &v : valores)
+            q.addBindValue(v);
+        ok = q.exec();
+    }
+    if (ok)
+        return true;
+    trataFalha(db, sql, q.lastError(), tela, true, mostra);
+    return false;
+}
+
+QString RetornaSql(const QString &sql, const QSqlDatabase &db, const QString &tela, const QString &arquivo,
+                   bool mostra, bool registra, bool *ok)
+{
+    copiaModoTeste(sql, arquivo);
+    QSqlQuery q = novaConsulta(db);
+    if (!q.exec(sql)) {
+        if (ok)
+            *ok = false;
+        trataFalha(db, sql, q.lastError(), tela, registra, mostra);
+        return QString();
+    }
+    if (ok)
+        *ok = true;
+    if (q.isSelect() && q.next())
+        return q.value(0).toString();
+    return QString();
+}
+
+QString RetornaSqlLista(const QString &sql, const QString &separador, const QSqlDatabase &db, const QString &arquivo,
+                        const QString &tela, bool *ok)
+{
+    copiaModoTeste(sql, arquivo);
+    QSqlQuery q = novaConsulta(db);
+    if (!q.exec(sql)) {
+        if (ok)
+            *ok = false;
+        trataFalha(db, sql, q.lastError(), tela, true, true);
+        return QString();
+    }
+    if (ok)
+        *ok = true;
+    QString r;
+    while (q.isSelect() && q.next())
+        r += q.value(0).toString() + separador;
+    return r;
+}
+
+TRetornaSQLCampos RetornaSqlCampos(const QString &sql, const QSqlDatabase &db, const QString &tela,
+                                   const QString &arquivo, bool mostra, bool registra)
+{
+    TRetornaSQLCampos r;
+    copiaModoTeste(sql, arquivo);
+    QSqlQuery q = novaConsulta(db);
+    if (!q.exec(sql)) {
+        trataFalha(db, sql, q.lastError(), tela, registra, mostra);
+        return r;
+    }
+    r.ok = true;
+    const int colunas = q.record().count();
+    const bool linha = q.isSelect() && q.next();
+    r.campos.append(QString());
+    for (int i = 0; i < colunas; ++i)
+        r.campos.append(linha ? q.value(i).toString() : QString());
+    return r;
+}
+
+bool SincronizaDataHora(const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("select ") + Dialeto::Para(db).Agora()) || !q.next())
+        return false;
+    const QDateTime servidor = QDateTime::fromString(q.value(0).toString().left(19).replace(QLatin1Char('T'), QLatin1Char(' ')),
+                                                     QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!servidor.isValid())
+        return false;
+    Relogio::DefineDeslocamento(QDateTime::currentDateTime().secsTo(servidor));
+    return true;
+}
+
+QString NomeServidor(const QSqlDatabase &db)
+{
+    return RetornaSql(Dialeto::Para(db).SqlNomeServidor(), db);
+}
+
+bool ExecutandoNoServidor(const QSqlDatabase &db) { return Dialeto::Para(db).NoServidor(db); }
+
+bool ValorDuplicado(const QString &tabela, const QString &colunaResultado, const QString &colunaBusca,
+                    const QString &chaveAtual, const QString &valor, const QSqlDatabase &db)
+{
+    if (tabela.isEmpty() || colunaResultado.isEmpty() || colunaBusca.isEmpty())
+        return false;
+    const QString achado = RetornaSql(QStringLiteral("select ") + colunaResultado + QStringLiteral(" from ") + tabela
+                                          + QStringLiteral(" where ") + colunaBusca + QStringLiteral(" = ")
+                                          + TextoSQL(valor),
+                                      db).trimmed();
+    return !achado.isEmpty() && achado != chaveAtual.trimmed();
+}
+
+QString SituacaoUsuario(const QString &codigo, bool mostra, const QSqlDatabase &db)
+{
+    const QString c = codigo.trimmed();
+    if (c.isEmpty() || c == QLatin1String("-1"))
+        return QString();
+    QString situacao;
+    const auto n = InteiroSQL(c);
+    const QString status = n ? RetornaSql(QStringLiteral("select status from usuarios where codusuario = %1").arg(*n),
+                                          db, QString(), QString(), mostra, mostra).trimmed()
+                             : QString();
+    if (status == QLatin1String("A"))
+        return QString();
+    if (status.isEmpty())
+        situacao = QStringLiteral("Usuário não cadastrado.");
+    else if (status == QLatin1String("S"))
+        situacao = QStringLiteral("Usuário suspenso.");
+    else if (status == QLatin1String("C"))
+        situacao = QStringLiteral("Usuário cancelado.");
+    else
+        return QString();
+    if (mostra)
+        MsgAviso(situacao);
+    return situacao;
+}
+
+void TestaDesempenho(int consultas, const QString &sql, const QSqlDatabase &db)
+{
+    if (!MsgConfirma(QStringLiteral("Deseja realmente realizar um teste de performance de comunicação com o servidor "
+                                    "de banco de dados ?")
+                     + QuebraLinha() + QStringLiteral("Essa operação pode demorar algums minutos.")))
+        return;
+    const QString texto = sql.trimmed().isEmpty() ? QStringLiteral("select 1") : sql;
+    const QTime inicio = QTime::currentTime();
+    for (int i = 0; i < consultas; ++i)
+        RetornaSql(texto, db);
+    const QTime fim = QTime::currentTime();
+    const QString formato = QStringLiteral("hh:mm:ss zzz");
+    const QString gasto = QTime(0, 0).addMSecs(inicio.msecsTo(fim)).toString(formato);
+    const QString q = QuebraLinha();
+    MsgAviso(QStringLiteral("Foram executadas %1 consultas no banco de dados.").arg(consultas) + q
+             + QStringLiteral("Inicio = ") + inicio.toString(formato) + q + QStringLiteral("Fim    = ")
+             + fim.toString(formato) + q + QStringLiteral("Tempo gasto = ") + gasto);
+}
+
+bool GravaArquivoTexto(const QString &texto, const QString &arquivo, bool somenteModoTeste)
+{
+    if (somenteModoTeste && !Sistema::ModoTeste)
+        return true;
+    if (!QFileInfo(arquivo).absoluteDir().exists())
+        return true;
+    QSaveFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(texto.toUtf8());
+    return f.commit();
+}

@@ -1,0 +1,76 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+// The one path of every SQL text the program builds. A failure writes one row into
+// LogErroSistema (user, workstation time, the text as passed, the engine's message,
+// screen), shows the fixed error message when asked to, and returns a neutral result;
+// the caller decides what follows.
+
+// Runs one statement (any kind; one that returns no rows succeeds as well).
+bool ExecutaSql(const QString &sql, const QSqlDatabase &db = QSqlDatabase::database(),
+                const QString &tela = QString(), const QString &arquivo = QString(), bool mostra = true);
+// Runs several statements as one unit: all or none. The statement that fails is the
+// one logged.
+bool ExecutaSql(const QStringList &sqls, const QSqlDatabase &db = QSqlDatabase::database(),
+                const QString &tela = QString(), const QString &arquivo = QString(), bool mostra = true);
+// A statement with bound values (typed texts, pictures, passwords): the values never
+// reach the log or the test-mode copies, only the text with its placeholders does.
+bool ExecutaSqlValores(const QString &sql, const QVariantList &valores,
+                       const QSqlDatabase &db = QSqlDatabase::database(), const QString &tela = QString(),
+                       bool mostra = true);
+
+// Column 1 of the first row as text; empty for no row and on failure (see *ok).
+QString RetornaSql(const QString &sql, const QSqlDatabase &db = QSqlDatabase::database(),
+                   const QString &tela = QString(), const QString &arquivo = QString(), bool mostra = true,
+                   bool registra = true, bool *ok = nullptr);
+// Column 1 of every row, each followed by the separator. Always logs and shows.
+QString RetornaSqlLista(const QString &sql, const QString &separador,
+                        const QSqlDatabase &db = QSqlDatabase::database(), const QString &arquivo = QString(),
+                        const QString &tela = QString(), bool *ok = nullptr);
+
+// Columns of the first row: element 0 unused, element i = column i. On failure the
+// array is empty and Ok() is false: callers must stop, never read a price from it.
+class TRetornaSQLCampos
+{
+public:
+    bool Ok() const { return ok; }
+    qsizetype size() const { return campos.size(); }
+    bool isEmpty() const { return campos.isEmpty(); }
+    // Element i; an empty text for an element the array does not have.
+    QString operator[](qsizetype i) const { return i >= 0 && i < campos.size() ? campos.at(i) : QString(); }
+    QStringList campos;
+    bool ok = false;
+};
+TRetornaSQLCampos RetornaSqlCampos(const QString &sql, const QSqlDatabase &db = QSqlDatabase::database(),
+                                   const QString &tela = QString(), const QString &arquivo = QString(),
+                                   bool mostra = true, bool registra = true);
+
+// The fixed error message of a failed statement.
+QString MensagemErroSql();
+
+// Makes sure LogErroSistema exists (right after connecting).
+bool GaranteLogErroSistema(const QSqlDatabase &db);
+// Writes one error-log row; used by the path above and by Transacao.
+bool RegistraErro(const QSqlDatabase &db, int usuario, const QString &data, const QString &script,
+                  const QString &mensagem, const QString &tela);
+
+// Reads the server's clock and keeps its offset from this workstation's clock (the
+// operating system clock is never changed). Returns false when it could not be read.
+bool SincronizaDataHora(const QSqlDatabase &db = QSqlDatabase::database());
+QString NomeServidor(const QSqlDatabase &db = QSqlDatabase::database());
+bool ExecutandoNoServidor(const QSqlDatabase &db = QSqlDatabase::database());
+// True when another row than 'chaveAtual' already holds 'valor' in 'colunaBusca'.
+bool ValorDuplicado(const QString &tabela, const QString &colunaResultado, const QString &colunaBusca,
+                    const QString &chaveAtual, const QString &valor,
+                    const QSqlDatabase &db = QSqlDatabase::database());
+// "" for an active user (or an empty / -1 code); otherwise why the user cannot act.
+QString SituacaoUsuario(const QString &codigo, bool mostra, const QSqlDatabase &db = QSqlDatabase::database());
+void TestaDesempenho(int consultas, const QString &sql, const QSqlDatabase &db = QSqlDatabase::database());
+
+// Writes 'texto' as the whole file. With 'somenteModoTeste' it writes only in test
+// mode; a file whose folder does not exist is skipped (true). False on a write error.
+bool GravaArquivoTexto(const QString &texto, const QString &arquivo, bool somenteModoTeste);
+
