@@ -1,10 +1,14 @@
 #include "TFormMain.h"
 #include "ConectaBanco.h"
+#include "FormataDica.h"
+#include "JanelaPrincipal.h"
+#include "MenuPrincipal.h"
 #include "Mensagens.h"
 #include "Relogio.h"
 #include "Sessao.h"
 #include "Sistema.h"
 #include "TFormSplash.h"
+#include "TrataTeclas.h"
 #include <QApplication>
 #include <QDate>
 #include <QEventLoop>
@@ -18,6 +22,7 @@
 #include <QStatusBar>
 #include <QThread>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace {
 TFormMain *instancia = nullptr;
@@ -53,9 +58,22 @@ TFormMain::TFormMain(TFormSplash *s, QWidget *parent)
 {
     instancia = this;
     setObjectName(QStringLiteral("FormMain"));
-    mdi = new QMdiArea(this);
+    // The work area fills the window; the menu's tabs (and its bar, when pinned)
+    // take the rows above it.
+    auto *centro = new QWidget(this);
+    centro->setObjectName(QStringLiteral("Centro"));
+    auto *colunas = new QVBoxLayout(centro);
+    colunas->setContentsMargins(0, 0, 0, 0);
+    colunas->setSpacing(0);
+    mdi = new QMdiArea(centro);
     mdi->setObjectName(QStringLiteral("AreaMdi"));
-    setCentralWidget(mdi);
+    colunas->addWidget(mdi);
+    setCentralWidget(centro);
+    menu = new MenuPrincipal(centro, colunas, mdi);
+    trataTeclas = new TrataTeclas(this);
+    formataDica = new FormataDica(this);
+    JanelaPrincipal::Registra(this, mdi);
+    Sistema::RecolheMenu = [this] { menu->RecolheMenu(); };
     for (size_t i = 0; i < paineis.size(); ++i) {
         paineis[i] = new QLabel(this);
         paineis[i]->setObjectName(QStringLiteral("Painel%1").arg(i));
@@ -66,8 +84,25 @@ TFormMain::TFormMain(TFormSplash *s, QWidget *parent)
 
 TFormMain::~TFormMain()
 {
-    if (instancia == this)
+    if (instancia == this) {
         instancia = nullptr;
+        Sistema::RecolheMenu = nullptr;
+    }
+}
+
+void TFormMain::PreparaMenu() { menu->PreparaMenu(); }
+void TFormMain::MostraMenu() { menu->MostraMenu(); }
+void TFormMain::RecolheMenu() { menu->RecolheMenu(); }
+void TFormMain::FixaMenu() { menu->FixaMenu(); }
+void TFormMain::FechaMenu() { menu->FechaMenu(); }
+
+bool TFormMain::event(QEvent *e)
+{
+    // Hints reach status panel 0 through FormataDica; a status tip must not replace
+    // the panels with a temporary message.
+    if (e->type() == QEvent::StatusTip)
+        return true;
+    return QMainWindow::event(e);
 }
 
 void TFormMain::escreveSplash(const QString &texto)
@@ -110,10 +145,14 @@ bool TFormMain::ExecutaInicializacao()
     // 1. program folder and background picture
     carregaFundo();
     // 2. hints of the control under the mouse go to panel 0
+    formataDica->MostraDica = [this](const QString &dica) { paineis[0]->setText(dica); };
     // 3. nobody is logged in yet
     Sessao::Reinicia();
     // 4. dates are always written dd/mm/yyyy with explicit formats, whatever the
     //    workstation's regional settings: there is nothing to refuse here.
+    // 5. Enter as Tab, arrows between fields; the style and duration of hints
+    qApp->installEventFilter(trataTeclas);
+    qApp->installEventFilter(formataDica);
     // 6. status bar
     ajustaPaineis();
     for (QLabel *p : paineis)
@@ -137,6 +176,8 @@ bool TFormMain::ExecutaInicializacao()
         Sistema::FalhaAbertura = true;
         return false;
     }
+    // 9. menu
+    PreparaMenu();
     AtualizaData();
     Sessao::LimpaAreaTroca();
     return true;

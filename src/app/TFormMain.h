@@ -3,9 +3,12 @@
 #include <QPixmap>
 #include <array>
 
+class FormataDica;
+class MenuPrincipal;
 class QLabel;
 class QMdiArea;
 class TFormSplash;
+class TrataTeclas;
 
 // The MDI frame every screen opens in. Its creation runs the start-up steps; when
 // one fails, FalhaAbertura is set and the program ends before the window shows.
@@ -26,7 +29,18 @@ public:
 
     static TFormMain *Instancia();
 
+    // The menu: tabs over the button bar (MenuPrincipal). After a login the bar is
+    // opened and pinned (MostraMenu, FixaMenu); FechaMenu closes it when the user
+    // is changed.
+    MenuPrincipal *Menu() const { return menu; }
+    void PreparaMenu();
+    void MostraMenu();
+    void RecolheMenu();
+    void FixaMenu();
+    void FechaMenu();
+
 protected:
+    bool event(QEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
 
 private:
@@ -36,6 +50,9 @@ private:
 
     TFormSplash *splash;
     QMdiArea *mdi;
+    MenuPrincipal *menu;
+    TrataTeclas *trataTeclas;
+    FormataDica *formataDica;
     std::array<QLabel *, 4> paineis{};
     QPixmap fundo;
 };

@@ -31,6 +31,17 @@ const Definicao definicoes[] = {
     {"Enderecos/Instagram", ""},
     {"Enderecos/Linkedin", ""},
     {"Enderecos/Chat", ""},
+    // Initial password of the support user "ADM" of a new database (one character),
+    // also given back to every user when a database is marked as a test database.
+    {"Instalacao/SenhaInicialSuporte", "1"},
+    // The support FTP server, stored scrambled in Parametros by the migrations.
+    {"FtpSuporte/Endereco", ""},
+    {"FtpSuporte/Usuario", ""},
+    {"FtpSuporte/Senha", ""},
+    {"FtpSuporte/Passivo", "S"},
+    {"FtpSuporte/PastaBackup", "/backup/"},
+    // Backup folder written into a database marked as a test database.
+    {"Testes/DiretorioBackup", "/opt/quorvix (TESTES)/backup/"},
 };
 
 QHash<QString, QString> &substituicoes()

@@ -37,9 +37,10 @@ QSqlQuery novaConsulta(const QSqlDatabase &db)
     return q;
 }
 
-// Logs one failure; when even that fails, says so once. False = log not written.
-bool trataFalha(const QSqlDatabase &db, const QString &sql, const QSqlError &erro, const QString &tela,
-                bool registra, bool mostra)
+} // namespace
+
+bool TrataFalhaSql(const QSqlDatabase &db, const QString &sql, const QSqlError &erro, const QString &tela,
+                   bool registra, bool mostra)
 {
     bool registrado = true;
     if (registra) {
@@ -60,6 +61,8 @@ bool trataFalha(const QSqlDatabase &db, const QString &sql, const QSqlError &err
         MsgErro(MensagemErroSql());
     return true;
 }
+
+namespace {
 
 void copiaModoTeste(const QString &sql, const QString &arquivo)
 {
@@ -110,7 +113,7 @@ bool ExecutaSql(const QString &sql, const QSqlDatabase &db, const QString &tela,
     QSqlQuery q = novaConsulta(db);
     if (q.exec(sql))
         return true;
-    trataFalha(db, sql, q.lastError(), tela, true, mostra);
+    TrataFalhaSql(db, sql, q.lastError(), tela, true, mostra);
     return false;
 }
 
@@ -123,7 +126,7 @@ bool ExecutaSql(const QStringList &sqls, const QSqlDatabase &db, const QString &
                                             : arquivo, true);
     Transacao t(db);
     if (!t.Iniciada() && !Transacao::Ativa(db)) {
-        trataFalha(db, sqls.join(QStringLiteral(";\r\n")), db.lastError(), tela, true, mostra);
+        TrataFalhaSql(db, sqls.join(QStringLiteral(";\r\n")), db.lastError(), tela, true, mostra);
         return false;
     }
     for (const QString &sql : sqls) {
@@ -132,12 +135,12 @@ bool ExecutaSql(const QStringList &sqls, const QSqlDatabase &db, const QString &
             const QSqlError e = q.lastError();
             q.finish();
             t.Desfaz();
-            trataFalha(db, sql, e, tela, true, mostra);
+            TrataFalhaSql(db, sql, e, tela, true, mostra);
             return false;
         }
     }
     if (t.Iniciada() && !t.Confirma()) {
-        trataFalha(db, sqls.join(QStringLiteral(";\r\n")), db.lastError(), tela, true, mostra);
+        TrataFalhaSql(db, sqls.join(QStringLiteral(";\r\n")), db.lastError(), tela, true, mostra);
         return false;
     }
     return true;
@@ -155,7 +158,7 @@ bool ExecutaSqlValores(const QString &sql, const QVariantList &valores, const QS
     }
     if (ok)
         return true;
-    trataFalha(db, sql, q.lastError(), tela, true, mostra);
+    TrataFalhaSql(db, sql, q.lastError(), tela, true, mostra);
     return false;
 }
 
@@ -167,7 +170,7 @@ QString RetornaSql(const QString &sql, const QSqlDatabase &db, const QString &te
     if (!q.exec(sql)) {
         if (ok)
             *ok = false;
-        trataFalha(db, sql, q.lastError(), tela, registra, mostra);
+        TrataFalhaSql(db, sql, q.lastError(), tela, registra, mostra);
         return QString();
     }
     if (ok)
@@ -185,7 +188,7 @@ QString RetornaSqlLista(const QString &sql, const QString &separador, const QSql
     if (!q.exec(sql)) {
         if (ok)
             *ok = false;
-        trataFalha(db, sql, q.lastError(), tela, true, true);
+        TrataFalhaSql(db, sql, q.lastError(), tela, true, true);
         return QString();
     }
     if (ok)
@@ -203,7 +206,7 @@ TRetornaSQLCampos RetornaSqlCampos(const QString &sql, const QSqlDatabase &db, c
     copiaModoTeste(sql, arquivo);
     QSqlQuery q = novaConsulta(db);
     if (!q.exec(sql)) {
-        trataFalha(db, sql, q.lastError(), tela, registra, mostra);
+        TrataFalhaSql(db, sql, q.lastError(), tela, registra, mostra);
         return r;
     }
     r.ok = true;

@@ -48,6 +48,13 @@ TRetornaSQLCampos RetornaSqlCampos(const QString &sql, const QSqlDatabase &db = 
                                    const QString &tela = QString(), const QString &arquivo = QString(),
                                    bool mostra = true, bool registra = true);
 
+// What every operation above does with a failure of 'sql': one error-log row (when
+// 'registra'), the fixed message (when 'mostra'). For callers that run a query of
+// their own (a list, a report). False when even the log could not be written.
+class QSqlError;
+bool TrataFalhaSql(const QSqlDatabase &db, const QString &sql, const QSqlError &erro, const QString &tela,
+                   bool registra, bool mostra);
+
 // The fixed error message of a failed statement.
 QString MensagemErroSql();
 

@@ -1,0 +1,206 @@
+#include "ItensMenu.h"
+#include "Configuracoes.h"
+#include "GanchosAcesso.h"
+#include "JanelaPrincipal.h"
+#include "ProgramasExternos.h"
+#include "Sessao.h"
+#include <QWidget>
+
+// Table entries name only the fields they use; the others keep their defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+namespace {
+
+using P = PaginaMenu;
+
+// A screen that has not been written yet: its menu entry stays out of the bar. When
+// the screen exists, the entry names it with TelaDe<TFormX>().
+const AberturaTela aEscrever{};
+
+std::function<void()> endereco(const char *chave)
+{
+    return [chave] { AbreEndereco(Configuracoes::Valor(QString::fromLatin1(chave))); };
+}
+
+// The closing statements start with no closing chosen.
+void semFechamentoEscolhido()
+{
+    Sessao::LimpaAreaTroca();
+    Sessao::AreaTroca(1) = QString();
+    Sessao::AreaTroca(2) = 0;
+}
+
+// The error-log screen opened by "Suporte Local" for the maker's technicians
+// (TFormLogErroSistema, a new window each time).
+const AberturaTela telaLogErroSistema = aEscrever;
+
+void suporteLocal()
+{
+    if (telaLogErroSistema)
+        SuporteLocal([] { AbreTela(telaLogErroSistema, true); });
+    else
+        SuporteLocal({});
+}
+
+QList<ItemMenu> montaItens()
+{
+    const QString tabelas = QStringLiteral("Tabelas Diversas");
+    const QString diversos = tabelas + QStringLiteral("/Diversos");
+    return {
+        // CADASTRO
+        {.pagina = P::Cadastro, .nome = "BtnEmpresas", .legenda = {"Empresas"},
+         .permissao = "Cadastro: Empresas", .tela = aEscrever /* TFormEmpresas */, .novaJanela = true},
+        {.pagina = P::Cadastro, .nome = "BtnPacientes", .legenda = {"Pacientes"},
+         .permissao = "Cadastro: Pacientes", .tela = aEscrever /* TFormPacientes */, .novaJanela = true},
+        {.pagina = P::Cadastro, .nome = "BtnMedicos", .legenda = {"Médicos"},
+         .permissao = "Cadastro: Médicos", .tela = aEscrever /* TFormMedicos */, .novaJanela = true},
+        {.pagina = P::Cadastro, .nome = "BtnTabelasDiversas", .legenda = {"Tabelas Diversas"}, .abreMenu = true},
+        {.pagina = P::Cadastro, .nome = "BtnTabelaPrecoEmpresa", .legenda = {"Tabela de preços", "Empresa"},
+         .permissao = "Cadastro: Tabela de preços Empresa", .tela = aEscrever /* TFormTabelaPrecoEmpresas */,
+         .novaJanela = true},
+        {.pagina = P::Cadastro, .nome = "BtnTabelaPrecoMedico", .legenda = {"Tabela de preço", "Médico"},
+         .permissao = "Cadastro: Tabela de preços Médico", .tela = aEscrever /* TFormTabelaPrecoMedicos */,
+         .novaJanela = true},
+        // pop-up of "Tabelas Diversas"
+        {.pagina = P::Cadastro, .nome = "MnuTiposExames", .legenda = {"Tipos de exames"},
+         .permissao = "Cadastro: Tabelas diversas: Tipos de exames", .tela = aEscrever /* TFormTiposExames */,
+         .menu = tabelas},
+        {.pagina = P::Cadastro, .nome = "MnuUsuarios", .legenda = {"Usuários"},
+         .permissao = "Cadastro: Tabelas diversas: Diversos: Usuários", .tela = aEscrever /* TFormUsuarios */,
+         .menu = diversos},
+        {.pagina = P::Cadastro, .nome = "MnuCargos", .legenda = {"Cargos"},
+         .permissao = "Cadastro: Tabelas diversas: Diversos: Cargos", .tela = aEscrever /* TFormCadCargos */,
+         .menu = diversos},
+        {.pagina = P::Cadastro, .nome = "MnuSeparadorDiversos", .menu = diversos, .separador = true},
+        {.pagina = P::Cadastro, .nome = "MnuCidades", .legenda = {"Cidades"},
+         .permissao = "Cadastro: Tabelas diversas: Diversos: Cidades", .tela = aEscrever /* TFormCidades */,
+         .menu = diversos},
+        {.pagina = P::Cadastro, .nome = "MnuTipoContato", .legenda = {"Tipos de ocorrências"},
+         .permissao = "Cadastro: Tabelas diversas: Diversos: Tipos de ocorrências",
+         .tela = aEscrever /* TFormTipoContato */, .menu = diversos},
+
+        // ATENDIMENTO
+        {.pagina = P::Atendimento, .nome = "BtnConsultas", .legenda = {"Consultas"},
+         .permissao = "Atendimento: Consultas", .tela = aEscrever /* TFormConsultas */},
+        {.pagina = P::Atendimento, .nome = "BtnExames", .legenda = {"Exames"},
+         .permissao = "Atendimento: Exames", .tela = aEscrever /* TFormExames */},
+        {.pagina = P::Atendimento, .nome = "BtnRelConsultas", .legenda = {"Relatório de", "Atendimento"},
+         .permissao = "Impressão: Relatório de atendimentos", .tela = aEscrever /* TFormRelConsultas */},
+
+        // FINANCEIRO
+        {.pagina = P::Financeiro, .nome = "BtnFechamentoEmpresa", .legenda = {"Fechamento", "Empresa"},
+         .permissao = "Financeiro: Fechamento Empresa", .tela = aEscrever /* TFormFechamentoEmpresa */,
+         .novaJanela = true},
+        {.pagina = P::Financeiro, .nome = "BtnFechamentoMedico", .legenda = {"Fechamento", "Médico"},
+         .permissao = "Financeiro: Fechamento Médico", .tela = aEscrever /* TFormFechamentoMedico */,
+         .novaJanela = true},
+        {.pagina = P::Financeiro, .nome = "BtnRelFechamentoEmpresa", .legenda = {"Imp. Fechamento", "Empresa"},
+         .permissao = "Financeiro: Fechamento Empresa: Impressão do fechamento",
+         .tela = aEscrever /* TFormRelFechamentoEmpresa */, .novaJanela = true, .antes = semFechamentoEscolhido},
+        {.pagina = P::Financeiro, .nome = "BtnRelFechamentoMedico", .legenda = {"Imp. Fechamento", "Médico"},
+         .permissao = "Financeiro: Fechamento Médico: Impressão do fechamento",
+         .tela = aEscrever /* TFormRelFechamentoMedico */, .novaJanela = true, .antes = semFechamentoEscolhido},
+
+        // AGENDA
+        {.pagina = P::Agenda, .nome = "BtnAgendaPessoal", .legenda = {"Pessoal"},
+         .permissao = "Agenda: Pessoal", .tela = aEscrever /* TFormAgenda */, .novaJanela = true},
+        {.pagina = P::Agenda, .nome = "BtnRecados", .legenda = {"Recados"},
+         .permissao = "Agenda: Recados telefônicos", .tela = aEscrever /* TFormRecadosTelefonicos */},
+        {.pagina = P::Agenda, .nome = "BtnAgendaTelefones", .legenda = {"Telefônica"},
+         .permissao = "Agenda: Telefônica", .tela = aEscrever /* TFormAgendaTelefones */},
+        {.pagina = P::Agenda, .nome = "BtnBancoHoras", .legenda = {"Banco de", "Horas"},
+         .permissao = "Agenda: Banco de horas", .tela = aEscrever /* TFormBancoHoras */, .novaJanela = true},
+        {.pagina = P::Agenda, .nome = "BtnAgendaMedica", .legenda = {"Médica"},
+         .permissao = "Agenda: Médica", .tela = aEscrever /* TFormAgendaMedica */, .novaJanela = true},
+
+        // APOIO
+        // "Atualizar Sistema" runs VerificaVersao("Manual"), which checks its own right.
+        {.pagina = P::Apoio, .nome = "BtnAtualizarSistema", .legenda = {"Atualizar", "Sistema"}},
+        {.pagina = P::Apoio, .nome = "BtnAlterarSenha", .legenda = {"Alterar", "Senha"},
+         .tela = aEscrever /* TFormAlteraSenha */, .modal = true},
+        {.pagina = P::Apoio, .nome = "BtnBackup", .legenda = {"Backup"}, .permissao = "Apoio: Backup",
+         .tela = aEscrever /* TFormBackUp */},
+        {.pagina = P::Apoio, .nome = "BtnParametros", .legenda = {"Parâmetros"},
+         .permissao = "Apoio: Parâmetros do sistema", .tela = aEscrever /* TFormParametrosVestalia */},
+        {.pagina = P::Apoio, .nome = "BtnCalculadora", .legenda = {"Calculadora"}, .acao = AbreCalculadora},
+        {.pagina = P::Apoio, .nome = "BtnBlocoNotas", .legenda = {"Bloco", "de notas"}, .acao = AbreBlocoDeNotas},
+        {.pagina = P::Apoio, .nome = "BtnPaint", .legenda = {"Paint"}, .acao = AbrePaint},
+
+        // TALMERO
+        {.pagina = P::Talmero, .nome = "BtnSiteTalmero", .legenda = {"Site da", "TALMERO"},
+         .acao = endereco("Enderecos/Site")},
+        {.pagina = P::Talmero, .nome = "BtnFacebook", .legenda = {"Facebook"}, .acao = endereco("Enderecos/Facebook")},
+        {.pagina = P::Talmero, .nome = "BtnInstagram", .legenda = {"Instagram"},
+         .acao = endereco("Enderecos/Instagram")},
+        {.pagina = P::Talmero, .nome = "BtnLinkedin", .legenda = {"Linkedin"}, .acao = endereco("Enderecos/Linkedin")},
+        {.pagina = P::Talmero, .nome = "BtnSuporteEmail", .legenda = {"Suporte", "via e-mail"},
+         .tela = aEscrever /* TFormEmailSuporte */},
+        {.pagina = P::Talmero, .nome = "BtnSuporteRemoto", .legenda = {"Suporte", "Remoto"}, .acao = SuporteRemoto},
+        {.pagina = P::Talmero, .nome = "BtnSuporteLocal", .legenda = {"Suporte", "Local"}, .acao = suporteLocal},
+
+        // side panel
+        {.pagina = P::PainelLateral, .nome = "BtnChat", .legenda = {"Chat", "TALMERO"},
+         .acao = endereco("Enderecos/Chat")},
+        {.pagina = P::PainelLateral, .nome = "BtnLogoff",
+         .acao = [] {
+             // Closing the main window asks whether to leave or change user.
+             if (QWidget *j = JanelaPrincipal::Janela())
+                 j->close();
+         },
+         .dica = "Logoff"},
+    };
+}
+
+} // namespace
+
+const QList<ItemMenu> &ItensMenu()
+{
+    static const QList<ItemMenu> itens = montaItens();
+    return itens;
+}
+
+QList<const ItemMenu *> ItensDoMenu(const ItemMenu &botao)
+{
+    QList<const ItemMenu *> l;
+    if (!botao.abreMenu)
+        return l;
+    const QString raiz = botao.legenda.join(QLatin1Char(' '));
+    for (const ItemMenu &i : ItensMenu())
+        if (i.menu == raiz || i.menu.startsWith(raiz + QLatin1Char('/')))
+            l.append(&i);
+    return l;
+}
+
+bool BotaoDisponivel(const ItemMenu &botao)
+{
+    if (!botao.abreMenu)
+        return botao.Disponivel();
+    for (const ItemMenu *i : ItensDoMenu(botao))
+        if (!i->separador && i->Disponivel())
+            return true;
+    return false;
+}
+
+void ExecutaItemMenu(const ItemMenu &item)
+{
+    if (!item.Disponivel())
+        return;
+    if (!item.permissao.isEmpty() && !GanchosAcesso::Permite(item.permissao, QStringLiteral("V")))
+        return;
+    if (item.antes)
+        item.antes();
+    if (item.tela) {
+        if (item.modal)
+            AbreTelaModal(item.tela.cria());
+        else
+            AbreTela(item.tela, item.novaJanela);
+    } else if (item.acao) {
+        item.acao();
+    }
+}
+
+QStringList TitulosPaginasMenu()
+{
+    return {QStringLiteral("CADASTRO"), QStringLiteral("ATENDIMENTO"), QStringLiteral("FINANCEIRO"),
+            QStringLiteral("AGENDA"),   QStringLiteral("APOIO"),       QStringLiteral("TALMERO")};
+}

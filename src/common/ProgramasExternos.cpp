@@ -1,0 +1,98 @@
+#include "ProgramasExternos.h"
+#include "Arquivos.h"
+#include "Configuracoes.h"
+#include "GanchosAcesso.h"
+#include "Lancador.h"
+#include "Mensagens.h"
+#include "Sistema.h"
+#include <QFileInfo>
+#include <QProcess>
+#include <QUrl>
+
+namespace {
+
+// A setting holding a command line: the program and its arguments.
+bool iniciaComando(const QString &comando)
+{
+    QStringList partes = QProcess::splitCommand(comando);
+    if (partes.isEmpty())
+        return false;
+    const QString programa = partes.takeFirst();
+    return LancadorAtual()->IniciaPrograma(programa, partes);
+}
+
+void acessorio(const QString &chave, const QString &falha)
+{
+    if (!iniciaComando(Configuracoes::Valor(chave)))
+        MsgAviso(falha);
+}
+
+// Starts the first of the two configured files that exists; false when none does.
+bool iniciaPrimeiroExistente(const QString &chave, const QString &alternativa)
+{
+    for (const QString &c : {chave, alternativa}) {
+        const QString arquivo = Configuracoes::Valor(c);
+        if (arquivo.isEmpty() || !QFileInfo(arquivo).isFile())
+            continue;
+        ExecutaPrograma(arquivo);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void AbreEndereco(const QString &endereco)
+{
+    Sistema::ChamaRecolheMenu();
+    QString e = endereco.trimmed();
+    if (e.isEmpty())
+        return;
+    if (!e.contains(QLatin1String("http://"), Qt::CaseInsensitive)
+        && !e.contains(QLatin1String("https://"), Qt::CaseInsensitive))
+        e.prepend(QLatin1String("http://"));
+    LancadorAtual()->AbreUrl(QUrl(e, QUrl::TolerantMode));
+}
+
+void AbreCalculadora()
+{
+    acessorio(QStringLiteral("Programas/Calculadora"),
+              QStringLiteral("Verifique se a Calculadora está instalada corretamente."));
+}
+
+void AbreBlocoDeNotas()
+{
+    acessorio(QStringLiteral("Programas/BlocoDeNotas"),
+              QStringLiteral("Verifique se o Bloco de Notas está instalado corretamente."));
+}
+
+void AbrePaint()
+{
+    acessorio(QStringLiteral("Programas/Paint"), QStringLiteral("Verifique se o Paint está instalado corretamente."));
+}
+
+void FechaJanela(const QString &) {}
+
+void SuporteRemoto()
+{
+    Sistema::ChamaRecolheMenu();
+    FechaJanela(QStringLiteral("TeamViewer"));
+    if (!iniciaPrimeiroExistente(QStringLiteral("Suporte/Remoto"), QStringLiteral("Suporte/RemotoAlternativo")))
+        MsgAviso(QStringLiteral("Auxora não instalado."));
+}
+
+void SuporteLocal(const std::function<void()> &abreLogErroSistema)
+{
+    Sistema::ChamaRecolheMenu();
+    if (iniciaPrimeiroExistente(QStringLiteral("Suporte/Local"), QStringLiteral("Suporte/LocalTestes")))
+        return;
+    const GanchosAcesso::Liberacao l = GanchosAcesso::Libera(QStringLiteral("Apoio: Relatório de Erros do Sistema"));
+    if (!l.concedida)
+        return;
+    if (l.nick == QLatin1String("ADM")) {
+        if (abreLogErroSistema)
+            abreLogErroSistema();
+    } else {
+        MsgAviso(QStringLiteral("Só permitido para técnicos da TALMERO."));
+    }
+}

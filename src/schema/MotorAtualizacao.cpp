@@ -1,0 +1,150 @@
+#include "MotorAtualizacao.h"
+#include "Dialeto.h"
+#include "NFuncoesADO.h"
+#include <QSqlQuery>
+
+namespace {
+
+int contadorPontos = 0;
+
+bool executaOperacao(const QSqlDatabase &db, const Operacao &op)
+{
+    Rastreia(QStringLiteral("op ") + op.descricao);
+    PontoSalvamento ponto(db);
+    const bool ok = op.executa(db);
+    return ponto.Conclui(ok) && ok;
+}
+
+} // namespace
+
+std::function<void(const QString &)> &RastroAtualizacao()
+{
+    static std::function<void(const QString &)> rastro;
+    return rastro;
+}
+
+void Rastreia(const QString &evento)
+{
+    if (RastroAtualizacao())
+        RastroAtualizacao()(evento);
+}
+
+QDateTime LeDataPasso(const QString &texto)
+{
+    return QDateTime::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy HH:mm"));
+}
+
+QDateTime LeCarimbo(const QString &texto)
+{
+    QString t = texto.trimmed();
+    if (t.size() >= 19 && t.at(10) == QLatin1Char('T'))
+        t[10] = QLatin1Char(' ');
+    QDateTime m = QDateTime::fromString(t.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!m.isValid())
+        m = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm"));
+    if (!m.isValid() && t.size() == 10)
+        m = QDateTime(QDate::fromString(t, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+    return m;
+}
+
+bool GravaCarimbo(const QSqlDatabase &db, const QString &tabela, const QString &coluna, const QDateTime &data)
+{
+    return ExecutaSql(QStringLiteral("update %1 set %2 = '%3'").arg(tabela, coluna, DataHoraISO(data)), db);
+}
+
+bool ExecutaOperacoes(const QSqlDatabase &db, const QList<Operacao> &operacoes, EstadoCadeia &estado)
+{
+    for (const Operacao &op : operacoes) {
+        const bool ok = executaOperacao(db, op);
+        if (op.contada)
+            estado.sucesso = ok;
+        if (op.script && !ok)
+            return false;
+    }
+    return true;
+}
+
+bool AplicaPassos(const QSqlDatabase &db, const QList<Passo> &passos, EstadoCadeia &estado)
+{
+    for (const Passo &p : passos) {
+        if (p.data.isEmpty()) {
+            if (!ExecutaOperacoes(db, p.operacoes, estado))
+                return false;
+            continue;
+        }
+        estado.passoAtual = p.data;
+        const QDateTime data = LeDataPasso(p.data);
+        if (!(data > estado.carimbo))
+            continue;
+        Rastreia(QStringLiteral("passo ") + p.data);
+        PontoSalvamento ponto(db);
+        if (!p.guardado) {
+            // The stamp goes first: whatever happens below, this step is never run again.
+            GravaCarimbo(db, estado.tabela, estado.coluna, data);
+            bool scriptFalhou = false;
+            for (const Operacao &op : p.operacoes)
+                if (!executaOperacao(db, op) && op.script) {
+                    scriptFalhou = true;
+                    break;
+                }
+            ponto.Conclui(true);
+            if (scriptFalhou)
+                return false;
+            continue;
+        }
+        const bool concluido = ExecutaOperacoes(db, p.operacoes, estado);
+        if (concluido && estado.sucesso && GravaCarimbo(db, estado.tabela, estado.coluna, data) && ponto.Conclui(true))
+            continue;
+        ponto.Conclui(false);
+        estado.sucesso = false;
+        return false;
+    }
+    return true;
+}
+
+PontoSalvamento::PontoSalvamento(const QSqlDatabase &banco)
+    : db(banco), nome(QStringLiteral("qv_ponto_%1").arg(++contadorPontos))
+{
+    QSqlQuery q(db);
+    aberto = q.exec(QStringLiteral("SAVEPOINT ") + nome);
+}
+
+PontoSalvamento::~PontoSalvamento()
+{
+    if (aberto)
+        Conclui(false);
+}
+
+bool PontoSalvamento::Conclui(bool manter)
+{
+    if (!aberto)
+        return !manter;
+    aberto = false;
+    QSqlQuery q(db);
+    if (manter && q.exec(QStringLiteral("RELEASE SAVEPOINT ") + nome))
+        return true;
+    q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + nome);
+    q.exec(QStringLiteral("RELEASE SAVEPOINT ") + nome);
+    return !manter;
+}
+
+BloqueioEsquema::BloqueioEsquema(const QSqlDatabase &banco)
+    : db(banco)
+{
+    postgres = Dialeto::Para(db).MotorBanco() == Motor::PostgreSQL;
+    if (!postgres) {
+        obtido = true;
+        return;
+    }
+    bool ok = false;
+    RetornaSql(QStringLiteral("select pg_advisory_lock(hashtext('qvx_esquema'))"), db, QString(), QString(), true, true, &ok);
+    obtido = ok;
+}
+
+BloqueioEsquema::~BloqueioEsquema()
+{
+    if (postgres && obtido) {
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("select pg_advisory_unlock(hashtext('qvx_esquema'))"));
+    }
+}

@@ -1,0 +1,326 @@
+#include "AtualizaBandoDados.h"
+#include "AtualizaBandoDadosVestalia.h"
+#include "AuxiliarEsquema.h"
+#include "BancoTeste.h"
+#include "Dialeto.h"
+#include "MensageiroRoteiro.h"
+#include "MotorAtualizacao.h"
+#include "NFuncoesADO.h"
+#include "ObjetosBanco.h"
+#include "PreparaBanco.h"
+#include "Sistema.h"
+#include <QCoreApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+// Steps written as text: "G 01/02/2019 10:00 a+ b- | U 01/03/2019 10:00 c=".
+// G guarded, U unguarded. Each operation is a letter and a kind:
+//   +  counted, succeeds        -  counted, fails        =  not counted, succeeds
+//   ~  not counted, fails       !  creation script that fails
+//   ^  counted, succeeds, and moves the stored stamp to 2030 (the chain must not see it)
+// A succeeding operation appends its letter to Parametros.TituloRelatorios, so the
+// test sees which effects were kept. Every operation that runs is listed in
+// 'executadas', every one that fails also in 'falhas'.
+struct Registro
+{
+    QStringList executadas;
+    QStringList falhas;
+};
+
+Operacao operacaoDeTeste(const QString &letra, QChar tipo, Registro &registro)
+{
+    Operacao o;
+    o.descricao = letra;
+    o.contada = tipo == QLatin1Char('+') || tipo == QLatin1Char('-') || tipo == QLatin1Char('^');
+    o.script = tipo == QLatin1Char('!');
+    const bool falha = tipo == QLatin1Char('-') || tipo == QLatin1Char('~') || tipo == QLatin1Char('!');
+    o.executa = [&registro, letra, tipo, falha](const QSqlDatabase &db) {
+        registro.executadas << letra;
+        if (falha) {
+            registro.falhas << letra;
+            return ExecutaSql(QStringLiteral("update TabelaQueNaoExiste set x = 1"), db);
+        }
+        if (tipo == QLatin1Char('^')
+            && !ExecutaSql(QStringLiteral("update Parametros set UltimaAtualizacao = '2030-01-01 00:00:00'"), db))
+            return false;
+        return ExecutaSql(QStringLiteral("update Parametros set TituloRelatorios = TituloRelatorios || '%1'").arg(letra), db);
+    };
+    return o;
+}
+
+QList<Passo> passosDeTexto(const QString &texto, Registro &registro)
+{
+    QList<Passo> passos;
+    for (const QString &p : texto.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+        const QStringList t = p.simplified().split(QLatin1Char(' '));
+        Passo passo;
+        passo.guardado = t.at(0) == QLatin1String("G");
+        passo.data = t.at(1) + QLatin1Char(' ') + t.at(2);
+        for (const QString &op : t.mid(3))
+            passo.operacoes << operacaoDeTeste(op.left(1), op.at(1), registro);
+        passos << passo;
+    }
+    return passos;
+}
+
+// A second workstation: prepares the database named on the command line, as the
+// program's start-up does, and exits with 0 when it succeeded.
+int estacao(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList a = app.arguments();
+    const bool sqlite = a.at(2) == QLatin1String("SQLite");
+    QSqlDatabase db = QSqlDatabase::addDatabase(sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"));
+    db.setDatabaseName(a.at(3));
+    if (sqlite) {
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+    } else {
+        db.setHostName(QStringLiteral("127.0.0.1"));
+        db.setPort(a.at(4).toInt());
+        db.setUserName(QStringLiteral("postgres"));
+    }
+    if (!db.open() || !Dialeto::Para(db).PreparaConexao(db))
+        return 2;
+    return PreparaBancoDeDados(db) ? 0 : 1;
+}
+
+} // namespace
+
+class TstAtualizacao : public QObject
+{
+    Q_OBJECT
+
+    BancoTeste *banco = nullptr;
+    QSqlDatabase db;
+    QStringList rastro;
+
+    void estadoInicial(const QString &carimbo)
+    {
+        QVERIFY(Executa(db, QStringLiteral("update Parametros set UltimaAtualizacao = '%1', UltimaVersao = '1903141730', "
+                                           "TituloRelatorios = ''")
+                                .arg(carimbo)));
+    }
+    QDateTime carimbo() { return LeCarimbo(Valor(db, QStringLiteral("select UltimaAtualizacao from Parametros"))); }
+    QDateTime carimboEdicao()
+    {
+        return LeCarimbo(Valor(db, QStringLiteral("select UltimaAtualizacaoVestalia from ParametrosVestalia")));
+    }
+    QStringList passosAplicados() const
+    {
+        QStringList r;
+        for (const QString &e : rastro)
+            if (e.startsWith(QLatin1String("passo ")))
+                r << e.mid(6);
+        return r;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        banco = new BancoTeste();
+        db = banco->db;
+        QVERIFY(banco->Valido());
+        QVERIFY(Prepara(db));
+        RastroAtualizacao() = [this](const QString &e) { rastro << e; };
+    }
+    void cleanupTestCase()
+    {
+        RastroAtualizacao() = nullptr;
+        delete banco;
+    }
+    void init() { rastro.clear(); }
+
+    // A start on an up-to-date database changes nothing; it only installs the clinic
+    // function again.
+    void segundaAberturaNaoMudaNada()
+    {
+        const QStringList antes = Retrato(db);
+        QVERIFY(Prepara(db));
+        QCOMPARE(Retrato(db), antes);
+        QCOMPARE(rastro, (QStringList{QStringLiteral("op ExcluiFuncao F_ConsltasExamesDescricoes"),
+                                      QStringLiteral("op script F_ConsltasExamesDescricoes")}));
+        QCOMPARE(Linhas(db, QStringLiteral("select F_ConsltasExamesDescricoes(1, 'A')")), QStringList{QString()});
+    }
+
+    void passos_data()
+    {
+        QTest::addColumn<QString>("carimboInicial");
+        QTest::addColumn<QString>("passos");
+        QTest::addColumn<bool>("resultado");
+        QTest::addColumn<QString>("carimboFinal");
+        QTest::addColumn<QString>("executadas");
+        QTest::addColumn<QString>("efeitos");
+        const QString ini = QStringLiteral("2019-01-01 00:00:00");
+        QTest::newRow("carimbo igual a data pula o passo")
+            << "2019-02-01 10:00:00" << "G 01/02/2019 10:00 a+ | G 01/03/2019 10:00 b+" << true << "2019-03-01 10:00:00"
+            << "b" << "b";
+        QTest::newRow("ultima contada falha: ERRO, passos seguintes nao rodam")
+            << ini << "G 01/02/2019 10:00 a+ | G 01/03/2019 10:00 b+ c- | G 01/04/2019 10:00 d+" << false
+            << "2019-02-01 10:00:00" << "abc" << "a";
+        QTest::newRow("contada anterior falha, ultima passa: avanca")
+            << ini << "G 01/02/2019 10:00 a- b+" << true << "2019-02-01 10:00:00" << "ab" << "b";
+        QTest::newRow("nao contada que falha nao decide")
+            << ini << "G 01/02/2019 10:00 a+ b~" << true << "2019-02-01 10:00:00" << "ab" << "a";
+        QTest::newRow("passo sem contadas avanca")
+            << ini << "G 01/02/2019 10:00 a= b~" << true << "2019-02-01 10:00:00" << "ab" << "a";
+        QTest::newRow("carimbo lido uma vez")
+            << ini << "G 01/02/2019 10:00 a^ | G 01/03/2019 10:00 b+" << true << "2019-03-01 10:00:00" << "ab" << "ab";
+        QTest::newRow("nao guardado carimba antes e segue")
+            << ini << "U 01/02/2019 10:00 a- b= | G 01/03/2019 10:00 c-" << false << "2019-02-01 10:00:00" << "abc" << "b";
+        QTest::newRow("script que falha encerra")
+            << ini << "G 01/02/2019 10:00 a+ b! | G 01/03/2019 10:00 c+" << false << ini << "ab" << "";
+        // The pair out of order, then two steps with the same date; the catalog block
+        // of 05/09/2018 08:53 follows and leaves its own date as the stamp.
+        const QString foraDeOrdem = QStringLiteral("G 19/08/2011 16:49 a+ | G 17/08/2011 16:45 b+ | "
+                                                   "G 02/09/2013 08:50 c+ | G 02/09/2013 08:50 d+");
+        QTest::newRow("carimbo entre o par fora de ordem")
+            << "2011-08-18 12:00:00" << foraDeOrdem << true << "2018-09-05 08:53:00" << "acd" << "acd";
+        QTest::newRow("carimbo antes do par fora de ordem")
+            << "2011-08-01 00:00:00" << foraDeOrdem << true << "2018-09-05 08:53:00" << "abcd" << "abcd";
+        QTest::newRow("bloco de catalogo nao recua o carimbo")
+            << "2018-01-01 00:00:00" << "G 01/10/2018 10:00 a+" << true << "2018-10-01 10:00:00" << "a" << "a";
+    }
+    void passos()
+    {
+        QFETCH(QString, carimboInicial);
+        QFETCH(QString, passos);
+        QFETCH(bool, resultado);
+        QFETCH(QString, carimboFinal);
+        QFETCH(QString, executadas);
+        QFETCH(QString, efeitos);
+        estadoInicial(carimboInicial);
+        const int registrados = Valor(db, QStringLiteral("select count(*) from LogErroSistema")).toInt();
+        MensageiroRoteiro mensagens;
+        Registro r;
+        QCOMPARE(AtualizaTabelas(db, passosDeTexto(passos, r)), resultado);
+        QCOMPARE(r.executadas.join(QString()), executadas);
+        QCOMPARE(carimbo(), LeCarimbo(carimboFinal));
+        QCOMPARE(Valor(db, QStringLiteral("select TituloRelatorios from Parametros")), efeitos);
+        QCOMPARE(Valor(db, QStringLiteral("select UltimaVersao from Parametros")),
+                 resultado ? QStringLiteral("1903141730") : QStringLiteral("ERRO"));
+        // Every failing statement was told and stays in the error log, even when its
+        // step was undone.
+        QCOMPARE(mensagens.Quantos(Mensageiro::Tipo::Erro), int(r.falhas.size()));
+        QCOMPARE(Valor(db, QStringLiteral("select count(*) from LogErroSistema")).toInt(), registrados + int(r.falhas.size()));
+    }
+
+    void passoFalhoRepeteNaProximaAbertura()
+    {
+        estadoInicial(QStringLiteral("2019-01-01 00:00:00"));
+        MensageiroRoteiro mensagens;
+        Registro r;
+        QVERIFY(!AtualizaTabelas(db, passosDeTexto(QStringLiteral("G 01/02/2019 10:00 a+ | G 01/03/2019 10:00 b+ c-"), r)));
+        QCOMPARE(carimbo(), LeCarimbo(QStringLiteral("2019-02-01 10:00:00")));
+        QCOMPARE(Valor(db, QStringLiteral("select UltimaVersao from Parametros")), QStringLiteral("ERRO"));
+        // Next start: the failed step runs again from its first operation.
+        QVERIFY(AtualizaTabelas(db, passosDeTexto(QStringLiteral("G 01/02/2019 10:00 a+ | G 01/03/2019 10:00 b+ c+"), r)));
+        QCOMPARE(r.executadas.join(QString()), QStringLiteral("abcbc"));
+        QCOMPARE(carimbo(), LeCarimbo(QStringLiteral("2019-03-01 10:00:00")));
+        QCOMPARE(Valor(db, QStringLiteral("select TituloRelatorios from Parametros")), QStringLiteral("abc"));
+    }
+
+    // A stamp that cannot be read ends the start-up and touches no table (the error
+    // log keeps the failure).
+    void carimboIlegivelNaoMexeEmNada_data()
+    {
+        QTest::addColumn<QString>("estraga");
+        QTest::addColumn<QString>("conserta");
+        QTest::newRow("consulta do carimbo falha")
+            << "alter table Parametros rename column UltimaAtualizacao to UltimaAtualizacaoX"
+            << "alter table Parametros rename column UltimaAtualizacaoX to UltimaAtualizacao";
+        QTest::newRow("carimbo nulo") << "update Parametros set UltimaAtualizacao = null"
+                                      << "update Parametros set UltimaAtualizacao = '2019-03-12 09:24:00'";
+    }
+    void carimboIlegivelNaoMexeEmNada()
+    {
+        QFETCH(QString, estraga);
+        QFETCH(QString, conserta);
+        QVERIFY(Executa(db, QStringLiteral("update Parametros set UltimaVersao = '1903141730'")));
+        QVERIFY(Executa(db, estraga));
+        const QStringList antes = Retrato(db, {QStringLiteral("LogErroSistema")});
+        MensageiroRoteiro mensagens;
+        Sistema::FalhaAbertura = false;
+        QVERIFY(!PreparaBancoDeDados(db));
+        QVERIFY(Sistema::FalhaAbertura);
+        Sistema::FalhaAbertura = false;
+        QCOMPARE(Retrato(db, {QStringLiteral("LogErroSistema")}), antes);
+        QCOMPARE(mensagens.Quantos(Mensageiro::Tipo::Erro), 1);
+        QVERIFY(Executa(db, conserta));
+        QVERIFY(passosAplicados().isEmpty());
+    }
+
+    // The edition row is made again with its first stamp, after which every edition step runs.
+    void linhaDaEdicaoAusente()
+    {
+        QVERIFY(Executa(db, QStringLiteral("delete from ParametrosVestalia")));
+        MensageiroRoteiro mensagens;
+        QVERIFY(AtualizaTabelasVestalia(db));
+        QCOMPARE(Linhas(db, QStringLiteral("select UltimaVersaoVestalia from ParametrosVestalia")), QStringList{"1"});
+        QCOMPARE(carimboEdicao(), QDateTime(QDate(2019, 3, 14), QTime(10, 43)));
+        QStringList datas;
+        for (const Passo &p : PassosEdicao())
+            if (!p.data.isEmpty())
+                datas << p.data;
+        QCOMPARE(passosAplicados(), datas);
+        QCOMPARE(mensagens.mensagens.size(), 0);
+    }
+
+    // A failed edition step leaves its mark in UltimaVersaoVestalia; a later good run takes it away.
+    void falhaDaEdicaoMarcaALinha()
+    {
+        MensageiroRoteiro mensagens;
+        Registro r;
+        const QDateTime antes = carimboEdicao();
+        QVERIFY(!AtualizaTabelasVestalia(db, passosDeTexto(QStringLiteral("G 01/01/2020 10:00 a-"), r)));
+        QCOMPARE(carimboEdicao(), antes);
+        QCOMPARE(Valor(db, QStringLiteral("select UltimaVersaoVestalia from ParametrosVestalia")), QStringLiteral("ERRO"));
+        QVERIFY(AtualizaTabelasVestalia(db));
+        QCOMPARE(Valor(db, QStringLiteral("select UltimaVersaoVestalia from ParametrosVestalia")), QStringLiteral("1"));
+    }
+
+    // Two workstations start together on a new database: both succeed, and the
+    // database holds one copy of everything.
+    void duasEstacoesAoMesmoTempo()
+    {
+        BancoTeste novo(QStringLiteral("duas"));
+        QVERIFY(novo.Valido());
+        const ConfigConexao cfg = novo.Config();
+        const QStringList argumentos{QStringLiteral("--estacao"), BancoTeste::NomeMotor(), cfg.banco,
+                                     QString::number(BancoTeste::PortaPostgres())};
+        QProcess a, b;
+        a.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        b.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        a.start(QCoreApplication::applicationFilePath(), argumentos);
+        b.start(QCoreApplication::applicationFilePath(), argumentos);
+        QVERIFY(a.waitForFinished(120000));
+        QVERIFY(b.waitForFinished(120000));
+        QCOMPARE(a.exitCode(), 0);
+        QCOMPARE(b.exitCode(), 0);
+        const QSqlDatabase d = novo.db;
+        QCOMPARE(Linhas(d, QStringLiteral("select count(*), count(distinct CidCodigo) from Cidades")),
+                 QStringList{"5571|5571"});
+        QCOMPARE(Linhas(d, QStringLiteral("select count(*) from Usuarios")), QStringList{"1"});
+        QCOMPARE(Linhas(d, QStringLiteral("select count(*) - count(distinct Descricao) from CargosTelas")), QStringList{"0"});
+        QCOMPARE(Linhas(d, QStringLiteral("select count(*) from ParametrosVestalia")), QStringList{"1"});
+        QCOMPARE(LeCarimbo(Valor(d, QStringLiteral("select UltimaAtualizacao from Parametros"))),
+                 QDateTime(QDate(2019, 3, 12), QTime(9, 24)));
+        QCOMPARE(LeCarimbo(Valor(d, QStringLiteral("select UltimaAtualizacaoVestalia from ParametrosVestalia"))),
+                 QDateTime(QDate(2019, 3, 14), QTime(10, 43)));
+        QCOMPARE(Valor(d, QStringLiteral("select UltimaVersao from Parametros")), QStringLiteral("1903141730"));
+        QCOMPARE(Valor(d, QStringLiteral("select count(*) from LogErroSistema")), QStringLiteral("0"));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], "--estacao") == 0)
+        return estacao(argc, argv);
+    QCoreApplication app(argc, argv);
+    TstAtualizacao t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_atualizacao.moc"
