@@ -2,28 +2,41 @@
 #include "Dialeto.h"
 #include "NFuncoesADO.h"
 #include <QHash>
+#include <QMutex>
 #include <QSqlQuery>
 
 namespace {
+// Open units by connection name. Connections belong to one thread each, but several
+// threads may open units at once, so the registry itself is guarded.
 QHash<QString, Transacao *> &ativas()
 {
     static QHash<QString, Transacao *> a;
     return a;
+}
+QMutex &guarda()
+{
+    static QMutex m;
+    return m;
 }
 } // namespace
 
 Transacao::Transacao(const QSqlDatabase &banco)
     : db(banco)
 {
-    if (ativas().contains(db.connectionName()))
-        return;   // nested units join the outer one
+    {
+        QMutexLocker l(&guarda());
+        if (ativas().contains(db.connectionName()))
+            return;   // nested units join the outer one
+    }
     QSqlQuery q(db);
     if (Dialeto::Para(db).MotorBanco() == Motor::SQLite)
         iniciada = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
     else
         iniciada = db.transaction();
-    if (iniciada)
+    if (iniciada) {
+        QMutexLocker l(&guarda());
         ativas().insert(db.connectionName(), this);
+    }
 }
 
 Transacao::~Transacao()
@@ -32,7 +45,11 @@ Transacao::~Transacao()
         Desfaz();
 }
 
-Transacao *Transacao::Ativa(const QSqlDatabase &db) { return ativas().value(db.connectionName(), nullptr); }
+Transacao *Transacao::Ativa(const QSqlDatabase &db)
+{
+    QMutexLocker l(&guarda());
+    return ativas().value(db.connectionName(), nullptr);
+}
 
 bool Transacao::Confirma()
 {
@@ -58,7 +75,10 @@ void Transacao::Desfaz()
 void Transacao::Termina()
 {
     terminada = true;
-    ativas().remove(db.connectionName());
+    {
+        QMutexLocker l(&guarda());
+        ativas().remove(db.connectionName());
+    }
     for (const auto &e : std::as_const(pendentes))
         RegistraErro(db, e.usuario, e.data, e.script, e.mensagem, e.tela);
     pendentes.clear();
