@@ -31,6 +31,10 @@ const Definicao definicoes[] = {
     {"Enderecos/Instagram", ""},
     {"Enderecos/Linkedin", ""},
     {"Enderecos/Chat", ""},
+    // The maker's support e-mail address and telephones, shown in the login box.
+    {"Enderecos/EmailSuporte", ""},
+    {"Contato/Telefone1", ""},
+    {"Contato/Telefone2", ""},
     // Initial password of the support user "ADM" of a new database (one character),
     // also given back to every user when a database is marked as a test database.
     {"Instalacao/SenhaInicialSuporte", "1"},

@@ -99,10 +99,14 @@ bool RegistraErro(const QSqlDatabase &db, int usuario, const QString &data, cons
 
 bool GaranteLogErroSistema(const QSqlDatabase &db)
 {
-    return CriaTabela(QStringLiteral("not"), QStringLiteral("LogErroSistema"), QLatin1String(ColunasLogErro),
+    // Two workstations may connect to a new database at the same moment.
+    Transacao t(db);
+    t.Serializa(QStringLiteral("LogErroSistema"));
+    const bool ok = CriaTabela(QStringLiteral("not"), QStringLiteral("LogErroSistema"), QLatin1String(ColunasLogErro),
                       QString(), db)
         && AlteraColuna(QStringLiteral("not"), QStringLiteral("LogErroSistema"), QStringLiteral("LESTelaErro"),
                         QStringLiteral("add"), QStringLiteral("varchar(50)"), db);
+    return ok && t.Confirma();
 }
 
 bool ExecutaSql(const QString &sql, const QSqlDatabase &db, const QString &tela, const QString &arquivo, bool mostra)

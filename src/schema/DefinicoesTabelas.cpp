@@ -141,7 +141,7 @@ QList<DefinicaoTabela> monta()
               "Usu_Insert int, Usu_UpDate int, Dt_Insert datetime, Dt_UpDate datetime",
               "CCSeq");
 
-    // --- base tables of Part "clinic" that the retail side shares -------------------
+    // --- clinic base tables that the retail side shares ----------------------------
     t << def("TiposCliente", "TPCCod int not null, TPCDesc varchar(50), TPCDesconto decimal(10,2)", "TPCCod");
     t << def("Clientes",
               "CliCodigo int, CliPFPJ char(1), CliSituacao char(1), TPCCod int, CliNome varchar(100), "
@@ -315,9 +315,13 @@ bool CriaIndicesUnicos(const DefinicaoTabela &def, const QSqlDatabase &db)
 {
     for (qsizetype i = 0; i < def.unicos.size(); ++i) {
         const QString nome = QStringLiteral("UK_") + def.nome + (i > 0 ? QStringLiteral("_%1").arg(i + 1) : QString());
-        if (!ExecutaSql(QStringLiteral("create unique index if not exists %1 on %2 (%3)")
-                            .arg(nome, def.nome, def.unicos.at(i)),
-                        db))
+        bool ok = false;
+        const bool existe = RetornaSql(Dialeto::Para(db).SqlExisteIndice(def.nome, nome), db, QString(), QString(), true,
+                                       true, &ok).toInt() > 0;
+        if (!ok)
+            return false;
+        if (!existe
+            && !ExecutaSql(QStringLiteral("create unique index %1 on %2 (%3)").arg(nome, def.nome, def.unicos.at(i)), db))
             return false;
     }
     return true;

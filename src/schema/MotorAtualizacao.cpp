@@ -29,22 +29,33 @@ void Rastreia(const QString &evento)
         RastroAtualizacao()(evento);
 }
 
+// Stamps are wall-clock values compared with each other only: they are kept as UTC
+// so that no time-zone rule (a daylight-saving gap at midnight) can move or void one.
 QDateTime LeDataPasso(const QString &texto)
 {
-    return QDateTime::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy HH:mm"));
+    const QString t = texto.trimmed();
+    const QDate d = QDate::fromString(t.left(10), QStringLiteral("dd/MM/yyyy"));
+    const QTime h = QTime::fromString(t.mid(11), QStringLiteral("HH:mm"));
+    if (t.size() != 16 || !d.isValid() || !h.isValid())
+        return QDateTime();
+    return QDateTime(d, h, Qt::UTC);
 }
 
 QDateTime LeCarimbo(const QString &texto)
 {
-    QString t = texto.trimmed();
-    if (t.size() >= 19 && t.at(10) == QLatin1Char('T'))
-        t[10] = QLatin1Char(' ');
-    QDateTime m = QDateTime::fromString(t.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!m.isValid())
-        m = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm"));
-    if (!m.isValid() && t.size() == 10)
-        m = QDateTime(QDate::fromString(t, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
-    return m;
+    const QString t = texto.trimmed();
+    const QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid() || (t.size() > 10 && t.at(10) != QLatin1Char(' ') && t.at(10) != QLatin1Char('T')))
+        return QDateTime();
+    QTime h(0, 0);
+    if (t.size() > 10) {
+        h = QTime::fromString(t.mid(11, 8), QStringLiteral("HH:mm:ss"));
+        if (!h.isValid())
+            h = QTime::fromString(t.mid(11, 5), QStringLiteral("HH:mm"));
+        if (!h.isValid())
+            return QDateTime();
+    }
+    return QDateTime(d, h, Qt::UTC);
 }
 
 bool GravaCarimbo(const QSqlDatabase &db, const QString &tabela, const QString &coluna, const QDateTime &data)

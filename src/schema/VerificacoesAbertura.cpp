@@ -83,6 +83,13 @@ qint64 VersaoDoBanco(const QString &texto)
 
 bool VerificaVersao(const QString &modo, const QSqlDatabase &db)
 {
+    // "Manual" (the menu button) belongs to the online update, which asks its own
+    // questions; without it there is nothing to do.
+    if (modo != QLatin1String("Abertura")) {
+        if (AtualizacaoOnline())
+            AtualizacaoOnline()(modo);
+        return true;
+    }
     // Always read from the database: another workstation may have changed it since
     // the parameters were cached.
     const qint64 banco = VersaoDoBanco(RetornaSql(QStringLiteral("select UltimaVersao from parametros"), db));

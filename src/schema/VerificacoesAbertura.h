@@ -20,9 +20,11 @@ qint64 VersaoDoBanco(const QString &texto);
 // database records a newer executable): welcome text on a database that never
 // recorded a version; this executable's version recorded when it is newer; the
 // blocked question when the database was opened by a newer one. Returns false when
-// the program must end (Sistema::FalhaAbertura is then set).
+// the program must end (Sistema::FalhaAbertura is then set). Any other mode
+// ("Manual") is handed to AtualizacaoOnline() as it is.
 bool VerificaVersao(const QString &modo, const QSqlDatabase &db = QSqlDatabase::database());
 
-// The online update that "Sim" to the blocked question starts (mode as given to
-// VerificaVersao). Until it is installed, both answers end the program.
+// The online update: "Sim" to the blocked question starts it (mode "Abertura"), and
+// so does the menu button (mode "Manual"). Until it is installed, both answers to
+// the blocked question end the program.
 std::function<void(const QString &modo)> &AtualizacaoOnline();

@@ -129,6 +129,7 @@ private slots:
     void cleanupTestCase()
     {
         RastroAtualizacao() = nullptr;
+        db = QSqlDatabase();
         delete banco;
     }
     void init() { rastro.clear(); }
@@ -259,7 +260,7 @@ private slots:
         MensageiroRoteiro mensagens;
         QVERIFY(AtualizaTabelasVestalia(db));
         QCOMPARE(Linhas(db, QStringLiteral("select UltimaVersaoVestalia from ParametrosVestalia")), QStringList{"1"});
-        QCOMPARE(carimboEdicao(), QDateTime(QDate(2019, 3, 14), QTime(10, 43)));
+        QCOMPARE(carimboEdicao(), LeCarimbo(QStringLiteral("2019-03-14 10:43:00")));
         QStringList datas;
         for (const Passo &p : PassosEdicao())
             if (!p.data.isEmpty())
@@ -306,9 +307,9 @@ private slots:
         QCOMPARE(Linhas(d, QStringLiteral("select count(*) - count(distinct Descricao) from CargosTelas")), QStringList{"0"});
         QCOMPARE(Linhas(d, QStringLiteral("select count(*) from ParametrosVestalia")), QStringList{"1"});
         QCOMPARE(LeCarimbo(Valor(d, QStringLiteral("select UltimaAtualizacao from Parametros"))),
-                 QDateTime(QDate(2019, 3, 12), QTime(9, 24)));
+                 LeCarimbo(QStringLiteral("2019-03-12 09:24:00")));
         QCOMPARE(LeCarimbo(Valor(d, QStringLiteral("select UltimaAtualizacaoVestalia from ParametrosVestalia"))),
-                 QDateTime(QDate(2019, 3, 14), QTime(10, 43)));
+                 LeCarimbo(QStringLiteral("2019-03-14 10:43:00")));
         QCOMPARE(Valor(d, QStringLiteral("select UltimaVersao from Parametros")), QStringLiteral("1903141730"));
         QCOMPARE(Valor(d, QStringLiteral("select count(*) from LogErroSistema")), QStringLiteral("0"));
     }

@@ -72,6 +72,7 @@ private slots:
     }
     void cleanupTestCase()
     {
+        db = QSqlDatabase();
         delete banco;
         Configuracoes::LimpaSubstituicoes();
     }
@@ -150,10 +151,10 @@ private slots:
     {
         QCOMPARE(Valor(db, QStringLiteral("select UltimaVersao from Parametros")), QStringLiteral("1903141730"));
         QCOMPARE(LeCarimbo(Valor(db, QStringLiteral("select UltimaAtualizacao from Parametros"))),
-                 QDateTime(QDate(2019, 3, 12), QTime(9, 24)));
+                 LeCarimbo(QStringLiteral("2019-03-12 09:24:00")));
         QCOMPARE(Linhas(db, QStringLiteral("select UltimaVersaoVestalia from ParametrosVestalia")), QStringList{"1"});
         QCOMPARE(LeCarimbo(Valor(db, QStringLiteral("select UltimaAtualizacaoVestalia from ParametrosVestalia"))),
-                 QDateTime(QDate(2019, 3, 14), QTime(10, 43)));
+                 LeCarimbo(QStringLiteral("2019-03-14 10:43:00")));
     }
 
     void primeirasLinhas_data()
@@ -284,7 +285,7 @@ private slots:
         if (Valor(db, QStringLiteral("select count(*) from TiposExames where TECodigo = 1")) == QLatin1String("0")) {
             QStringList sql{"insert into TiposExames (TECodigo, TEDescricao) values (1, 'AUDIOMETRIA')",
                             "insert into TiposExames (TECodigo, TEDescricao) values (2, 'ACUIDADE VISUAL')",
-                            "insert into TiposExames (TECodigo, TEDescricao) values (3, '" + QString(150, QLatin1Char('X')) + "')",
+                            "insert into TiposExames (TECodigo, TEDescricao) values (3, '" + QString(100, QLatin1Char('X')) + "')",
                             // items stored out of order: the sequence decides
                             "insert into ConsultasExames (ConsNumero, ConsExSeq, TECodigo) values (10, 2, 2)",
                             "insert into ConsultasExames (ConsNumero, ConsExSeq, TECodigo) values (10, 1, 1)",
@@ -340,7 +341,8 @@ private slots:
     {
         const QDateTime agora = LeCarimbo(Valor(db, QStringLiteral("select DataAtual from V_DataAtual")));
         QVERIFY(agora.isValid());
-        QVERIFY(qAbs(agora.secsTo(QDateTime::currentDateTime())) < 60);
+        const QDateTime local = QDateTime::currentDateTime();   // the server's clock is this machine's
+        QVERIFY(qAbs(agora.secsTo(QDateTime(local.date(), local.time(), Qt::UTC))) < 60);
     }
 };
 

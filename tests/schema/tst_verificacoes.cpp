@@ -34,6 +34,7 @@ private slots:
     void cleanupTestCase()
     {
         Sistema::DefinePastaSistema(pastaOriginal);
+        db = QSqlDatabase();
         delete banco;
     }
     void cleanup()

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds and runs the benchmarks on SQLite and on a throw-away PostgreSQL cluster.
+#   bench/run.sh [repetitions]        (BUILD_DIR defaults to build/)
+set -euo pipefail
+raiz=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$raiz/build}
+repeticoes=${1:-5}
+
+[ -f "$build/build.ninja" ] || cmake -S "$raiz" -B "$build" -G Ninja >/dev/null
+ninja -C "$build" bench_banco_novo >/dev/null
+bench=$build/bin/bench_banco_novo
+
+"$bench" --motor SQLite --repeticoes "$repeticoes"
+
+cluster=$(mktemp -d /tmp/qvx-bench.XXXXXX)
+trap '"$raiz/tests/support/pg_cluster.sh" stop "$cluster" >/dev/null 2>&1 || true; rm -rf "$cluster"' EXIT
+"$raiz/tests/support/pg_cluster.sh" start "$cluster" >/dev/null
+"$bench" --motor PostgreSQL --porta "$(cat "$cluster/port")" --repeticoes "$repeticoes"
