@@ -1,0 +1,111 @@
+#pragma once
+#include "CampoCadastro.h"
+#include "ColunaRegistro.h"
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <functional>
+
+class RegistroEditavel;
+
+// The four audit columns of a table, as that table spells them.
+struct ColunasAuditoria {
+    QString usuarioInclusao;
+    QString dataInclusao;
+    QString usuarioAlteracao;
+    QString dataAlteracao;
+
+    // Usu_Insert, Dt_Insert, Usu_UpDate, Dt_UpDate (most tables; the engines ignore the
+    // case of a column name, so Usu_Update / Dt_Update name the same columns).
+    static ColunasAuditoria Padrao();
+    // Usu_insert, Data_Insert, Usu_UpDat, Data_Updat (companies and patients).
+    static ColunasAuditoria Clientes();
+    // A table without audit columns.
+    static ColunasAuditoria Nenhuma() { return {}; }
+    bool Vazia() const { return usuarioInclusao.isEmpty(); }
+};
+
+// A check made before a save: when 'valido' says no, MsgAviso shows the message, the
+// field gets the focus and the save is cancelled.
+struct ValidacaoCadastro {
+    QString campo;
+    QString mensagem;
+    std::function<bool(const RegistroEditavel &)> valido;
+
+    // The field holds something other than blanks.
+    static ValidacaoCadastro Obrigatorio(const QString &campo, const QString &mensagem);
+    static ValidacaoCadastro Regra(const QString &campo, const QString &mensagem,
+                                   std::function<bool(const RegistroEditavel &)> valido);
+};
+
+// No other row of the table may hold the same values in these columns (texts compared
+// ignoring case). 'campo' gets the focus (the first column when empty).
+struct UnicidadeCadastro {
+    QStringList colunas;
+    QString mensagem;
+    QString campo;
+};
+
+// A deletion is refused, with the message, while a row of 'tabela' has the record's code
+// in 'coluna' (and meets 'condicao', when given).
+struct ReferenciaCadastro {
+    QString tabela;
+    QString coluna;
+    QString mensagem;
+    QString condicao;
+};
+
+// The configuration of a registry screen: everything that differs from one registry to
+// another. TFormCadastro and RegistroEditavel do the rest.
+struct DefinicaoCadastro {
+    enum class PerguntaSaida {
+        SairSemSalvar,  // MsgConfirma "Sair sem salvar ?"
+        ConfirmaSaida   // ConfirmaSaida: "Deseja sair desta tela sem salvar as informações ?"
+    };
+
+    // --- the screen and its table ----------------------------------------------------
+    QString titulo;                 // caption
+    QString tela;                   // rights text ("Cadastro: Tabelas diversas: ...")
+    QString tabela;
+    QString chave;                  // whole-number key
+    bool geraCodigo = true;         // new codes: the table's maximum + 1, read at save time
+    ColunasAuditoria auditoria = ColunasAuditoria::Padrao();
+    QSize tamanho;                  // designed size (empty: as the layout asks)
+
+    // --- page "Listagem" ---------------------------------------------------------------
+    QList<ColunaRegistro> lista;    // the grid's columns, in order
+    QString colunaBusca;            // default search column
+    QString rotuloBusca;            // first label of the search box (default: title + " :")
+    QString restricao;              // a fixed condition every listing keeps
+    bool conjuntoUnico = false;     // one record set for both pages (small registries)
+    int intervaloBusca = 500;       // ms of pause in typing before the list is read
+    bool limpaBuscaAoFocar = false; // the search box is cleared when it gets the focus
+
+    // --- page "Manutenção" ---------------------------------------------------------------
+    QList<CampoCadastro> campos;    // built in this order on the field panel
+    bool navegacao = false;         // show the toolbar's four navigation buttons
+    QVariantMap padroes;            // values of a new record
+    std::function<void(RegistroEditavel &)> aoIncluir;                       // computed defaults
+    std::function<void(RegistroEditavel &, const QString &coluna)> aoSairDoCampo; // field left with a changed value
+
+    // --- saving ------------------------------------------------------------------------
+    std::function<void(RegistroEditavel &)> antesDeValidar;  // adjustments made before the checks
+    QList<ValidacaoCadastro> validacoes;                      // in this order
+    std::function<bool(RegistroEditavel &)> validaGravacao;  // further checks (show their own message)
+    QList<UnicidadeCadastro> unicos;                          // after the validations
+    // Inside the save's unit of work, after the code and the audit columns are set and
+    // before the row is written; false rolls the save back (the record stays pending).
+    std::function<bool(RegistroEditavel &, qint64 codigo)> dentroDaGravacao;
+    std::function<void(RegistroEditavel &)> depoisDeGravar;
+    QStringList areaTroca;          // slots filled after a save, from slot 1 (default: the key)
+
+    // --- deleting ----------------------------------------------------------------------
+    QList<ReferenciaCadastro> referencias;
+    // Statements deleting the record's dependants, run in the same unit as the row.
+    std::function<QStringList(qint64 codigo)> exclusoesDependentes;
+
+    // --- closing -----------------------------------------------------------------------
+    PerguntaSaida perguntaSaida = PerguntaSaida::SairSemSalvar;
+};

@@ -1,0 +1,23 @@
+#pragma once
+#include <QCollator>
+#include <QSortFilterProxyModel>
+
+class ModeloRegistros;
+
+// Orders the loaded rows of a ModeloRegistros in memory by one column: numbers as
+// numbers, dates as dates, texts as the Portuguese alphabet orders them, ignoring case;
+// empty values first. Rows read later (the next chunk) take their place in the order.
+class OrdenacaoRegistros : public QSortFilterProxyModel
+{
+    Q_OBJECT
+public:
+    explicit OrdenacaoRegistros(ModeloRegistros *fonte, QObject *parent = nullptr);
+    ModeloRegistros *Fonte() const { return fonte; }
+
+protected:
+    bool lessThan(const QModelIndex &esquerda, const QModelIndex &direita) const override;
+
+private:
+    ModeloRegistros *fonte;
+    QCollator alfabeto;
+};

@@ -1,0 +1,66 @@
+#pragma once
+#include "ColunaRegistro.h"
+#include <QWidget>
+
+class GradeRegistros;
+class PesquisaLista;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QTimer;
+
+// The search group " Localizar : " (a label naming the search column, the search box,
+// "Todos") above the grid of a list. Typing restarts a timer; when it fires the list is
+// searched (PesquisaLista). A click on a column title orders the list by it and the
+// focus returns to the search box. Keys typed or pasted into the box pass the key
+// filter of the search column's kind.
+class PainelPesquisa : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Opcoes {
+        int intervalo = 500;          // ms of pause in typing
+        bool maiusculas = false;      // the box converts to upper case
+        int tamanhoMaximo = 0;        // characters (0: no limit)
+        bool filtraTeclas = true;
+        bool limpaAoFocar = false;
+        QString rotulo;               // first label (default: from the search column)
+    };
+
+    PainelPesquisa(PesquisaLista *pesquisa, const QList<ColunaRegistro> &colunas, const Opcoes &opcoes,
+                   QWidget *parent = nullptr);
+
+    PesquisaLista *Pesquisa() const { return pesquisa; }
+    QGroupBox *Grupo() const { return grupo; }
+    QLabel *Rotulo() const { return rotulo; }
+    QLineEdit *CaixaBusca() const { return busca; }
+    QCheckBox *CaixaTodos() const { return todos; }
+    GradeRegistros *Grade() const { return grade; }
+    QTimer *Temporizador() const { return temporizador; }
+
+    // Runs the timer once with this interval (the first listing).
+    void Agenda(int ms);
+    // What the timer does when it fires.
+    void Executa();
+    void FocaBusca();
+
+signals:
+    void linhaEscolhida();
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+private:
+    void tituloClicado(const QString &coluna);
+    TipoCampo tipoTecla() const;
+
+    PesquisaLista *pesquisa;
+    Opcoes opcoes;
+    QGroupBox *grupo;
+    QLabel *rotulo;
+    QLineEdit *busca;
+    QCheckBox *todos;
+    GradeRegistros *grade;
+    QTimer *temporizador;
+};

@@ -1,0 +1,195 @@
+#include "PesquisaLista.h"
+#include "ConjuntoRegistros.h"
+#include "Datas.h"
+#include "Dialeto.h"
+#include "NFuncoesADO.h"
+#include "Sistema.h"
+
+namespace {
+
+const QString nada = QStringLiteral("(1 = 2)");
+
+} // namespace
+
+PesquisaLista::PesquisaLista(ConjuntoRegistros *l, const Definicao &d)
+    : lista(l), def(d), colunaBusca(d.colunaBusca)
+{
+    lista->DefineColunas(def.colunas);
+    lista->Ordena(colunaBusca, false);
+}
+
+const Dialeto &PesquisaLista::dialeto() const { return Dialeto::Para(lista->Banco()); }
+
+const ColunaRegistro *PesquisaLista::declarada(const QString &coluna) const
+{
+    for (const ColunaRegistro &c : def.colunas)
+        if (c.coluna.compare(coluna, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+TipoDado PesquisaLista::TipoBusca() const
+{
+    const ColunaRegistro *c = declarada(colunaBusca);
+    if (c && c->tipo != TipoDado::Automatico)
+        return c->tipo;
+    if (lista->Aberto() && lista->TemColuna(colunaBusca))
+        return lista->Tipo(colunaBusca);
+    return TipoDado::Texto;
+}
+
+QString PesquisaLista::TituloBusca() const
+{
+    const ColunaRegistro *c = declarada(colunaBusca);
+    return c ? c->Titulo() : colunaBusca;
+}
+
+QString PesquisaLista::RotuloBusca() const
+{
+    if (def.modo == Modo::Selecao)
+        return QStringLiteral("Procurar : ") + TituloBusca();
+    return TituloBusca() + QStringLiteral(" :");
+}
+
+QString PesquisaLista::SqlBase() const
+{
+    QStringList campos;
+    if (def.todasColunas) {
+        campos << QStringLiteral("*");
+    } else {
+        auto junta = [&campos](const QString &c) {
+            for (const QString &j : std::as_const(campos))
+                if (j.compare(c, Qt::CaseInsensitive) == 0)
+                    return;
+            campos << c;
+        };
+        junta(def.chave);
+        for (const ColunaRegistro &c : def.colunas)
+            if (!c.Calculada())
+                junta(c.coluna);
+        for (const QString &c : def.outrasColunas)
+            junta(c);
+    }
+    return QStringLiteral("select ") + campos.join(QStringLiteral(", ")) + QStringLiteral(" from ") + def.tabela;
+}
+
+QString PesquisaLista::Condicao(const QString &digitado) const
+{
+    const QString extra = def.modo == Modo::Selecao && !def.condicaoExtra.trimmed().isEmpty()
+                              ? QStringLiteral(" and (") + def.condicaoExtra + QLatin1Char(')')
+                              : QString();
+    if (digitado.trimmed().isEmpty())
+        return nada + extra;
+    switch (TipoBusca()) {
+    case TipoDado::Inteiro: {
+        const auto n = InteiroSQL(digitado);
+        if (!n)
+            return nada;
+        return QStringLiteral("(%1 = %2)").arg(colunaBusca).arg(*n);
+    }
+    case TipoDado::Decimal: {
+        double d = 0;
+        if (!ColunaRegistro::LeDecimal(digitado, &d))
+            return nada;
+        return QStringLiteral("(%1 between %2 and %3)")
+            .arg(colunaBusca, QString::number(d - 0.005, 'f', 6), QString::number(d + 0.005, 'f', 6));
+    }
+    case TipoDado::Data:
+    case TipoDado::DataHora: {
+        const QDateTime m = TextoParaDataHora(digitado.trimmed());
+        if (!m.isValid())
+            return nada;
+        return QStringLiteral("(%1 between '%2' and '%3')")
+            .arg(colunaBusca, DataHoraLimite(true, true, m.date()), DataHoraLimite(true, false, m.date()));
+    }
+    default:
+        return QLatin1Char('(') + dialeto().ContemTexto(colunaBusca, digitado) + QLatin1Char(')') + extra;
+    }
+}
+
+QString PesquisaLista::SqlAtual() const
+{
+    QString filtro;
+    if (todos)
+        filtro = def.modo == Modo::Selecao
+                     ? QStringLiteral("(1 = 1)")
+                           + (def.condicaoExtra.trimmed().isEmpty() ? QString()
+                                                                   : QStringLiteral(" and (") + def.condicaoExtra + QLatin1Char(')'))
+                     : QStringLiteral("(%1 > 0)").arg(def.chave);
+    else
+        filtro = Condicao(texto);
+    if (!def.restricao.trimmed().isEmpty())
+        filtro = QLatin1Char('(') + def.restricao + QStringLiteral(") and (") + filtro + QLatin1Char(')');
+    if (!incluidos.isEmpty()) {
+        filtro = QLatin1Char('(') + filtro + QLatin1Char(')');
+        for (qint64 c : incluidos)
+            filtro += QStringLiteral(" or (%1 = %2)").arg(def.chave).arg(c);
+    }
+    QString sql = SqlBase() + QStringLiteral(" where ") + filtro;
+    const ColunaRegistro *c = declarada(colunaBusca);
+    if (!colunaBusca.isEmpty() && !(c && c->Calculada()))
+        sql += QStringLiteral(" order by ") + colunaBusca + (descendente ? QStringLiteral(" desc") : QString());
+    return sql;
+}
+
+bool PesquisaLista::abre()
+{
+    const QString sql = SqlAtual();
+    if (!def.arquivoModoTeste.isEmpty())
+        GravaArquivoTexto(sql, Sistema::PastaSistema() + def.arquivoModoTeste, true);
+    return lista->Abre(sql);
+}
+
+bool PesquisaLista::AbreVazia()
+{
+    todos = false;
+    texto.clear();
+    incluidos.clear();
+    return abre();
+}
+
+bool PesquisaLista::Busca(const QString &digitado)
+{
+    if (todos) {
+        if (!digitado.trimmed().isEmpty())
+            lista->LocalizaInicio(colunaBusca, digitado);
+        return true;
+    }
+    texto = digitado;
+    incluidos.clear();
+    return abre();
+}
+
+bool PesquisaLista::DefineTodos(bool t)
+{
+    todos = t;
+    texto.clear();
+    incluidos.clear();
+    return abre();
+}
+
+bool PesquisaLista::Reabre() { return abre(); }
+
+bool PesquisaLista::IncluiCodigo(qint64 codigo)
+{
+    if (!todos && !incluidos.contains(codigo))
+        incluidos.append(codigo);
+    if (!abre())
+        return false;
+    return lista->Localiza(def.chave, codigo);
+}
+
+bool PesquisaLista::ClicaTitulo(const QString &coluna)
+{
+    const ColunaRegistro *c = declarada(coluna);
+    if ((c && c->Calculada()) || !lista->TemColuna(coluna))
+        return false;
+    if (coluna.compare(colunaBusca, Qt::CaseInsensitive) == 0) {
+        descendente = !descendente;
+    } else {
+        colunaBusca = c ? c->coluna : coluna;
+        descendente = false;
+    }
+    lista->Ordena(colunaBusca, descendente);
+    return true;
+}

@@ -1,0 +1,84 @@
+#pragma once
+#include "ColunaRegistro.h"
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class ConjuntoRegistros;
+class Dialeto;
+
+// The listing of a registry screen or a selection dialog: which rows the list shows for
+// the text typed in its search box and the "Todos" box, and its order by a column
+// title. The SQL texts are built here from the configuration; a typed text reaches
+// them only as a quoted literal (Dialeto::ContemTexto), a typed number only after
+// InteiroSQL or a decimal check.
+class PesquisaLista
+{
+public:
+    enum class Modo {
+        Cadastro, // registry screens: nothing / "key > 0" / contains
+        Selecao   // selection dialogs: "(1 = 2)" / "(1 = 1)" / conditions by the column's kind
+    };
+    struct Definicao {
+        Modo modo = Modo::Cadastro;
+        QString tabela;
+        QString chave;
+        QList<ColunaRegistro> colunas;   // the columns shown, in order
+        QStringList outrasColunas;       // read but not shown (slots a dialog fills)
+        bool todasColunas = false;       // "select *": the list is also the maintenance set
+        QString restricao;               // a fixed condition every listing keeps
+        QString condicaoExtra;           // Selecao: joins the empty, "Todos" and text forms
+        QString colunaBusca;             // the default search column
+        QString arquivoModoTeste;        // Selecao: copy of the SQL text in test mode
+    };
+
+    PesquisaLista(ConjuntoRegistros *lista, const Definicao &definicao);
+    const Definicao &Configuracao() const { return def; }
+    // A child page's list follows its parent record: the fixed condition changes with it.
+    void DefineRestricao(const QString &restricao) { def.restricao = restricao; }
+    ConjuntoRegistros *Lista() const { return lista; }
+
+    // "select <columns> from <table>"
+    QString SqlBase() const;
+    // The condition for a typed text (without "Todos"), by the search column's kind.
+    QString Condicao(const QString &texto) const;
+    // The whole text of the listing for the current state.
+    QString SqlAtual() const;
+
+    // The first, empty listing.
+    bool AbreVazia();
+    // The search timer fired with this text: with "Todos" the cursor goes to the first
+    // row starting with it; otherwise the list is read again.
+    bool Busca(const QString &texto);
+    // "Todos" checked (every row) or unchecked (the empty list).
+    bool DefineTodos(bool todos);
+    bool Todos() const { return todos; }
+    // Reads the list again as it is (after a deletion).
+    bool Reabre();
+    // After a save: the list read again with the saved code added to its condition, the
+    // cursor on that row.
+    bool IncluiCodigo(qint64 codigo);
+
+    // A click on a column title. False (nothing changes) for a column that cannot
+    // order: a calculated or unknown one.
+    bool ClicaTitulo(const QString &coluna);
+    QString ColunaBusca() const { return colunaBusca; }
+    bool Descendente() const { return descendente; }
+    TipoDado TipoBusca() const;
+    QString TituloBusca() const;
+    // "Descrição :" on registry screens, "Procurar : Descrição" on selection dialogs.
+    QString RotuloBusca() const;
+
+private:
+    const Dialeto &dialeto() const;
+    const ColunaRegistro *declarada(const QString &coluna) const;
+    bool abre();
+
+    ConjuntoRegistros *lista;
+    Definicao def;
+    QString colunaBusca;
+    bool descendente = false;
+    bool todos = false;
+    QString texto;
+    QList<qint64> incluidos;
+};

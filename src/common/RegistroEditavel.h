@@ -1,0 +1,119 @@
+#pragma once
+#include "DefinicaoCadastro.h"
+#include <QObject>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class ConjuntoRegistros;
+class PesquisaLista;
+
+// The editing rules of a registry, written once: the list and maintenance record sets,
+// EstadoEdicao, and insert, edit, save, discard and delete with their checks in order,
+// new codes, audit columns, the saved record kept in the list and exchange slot 1. No
+// widgets: the screen (TFormCadastro) listens to the signals to switch pages, enable its
+// panels and move the focus.
+//
+// Rights are asked only through GanchosAcesso::Permite with "I", "A" and "E", at the
+// moment of inserting, changing and deleting.
+class RegistroEditavel : public QObject
+{
+    Q_OBJECT
+public:
+    // EstadoEdicao
+    enum { Navegando = 0, Inserindo = 1, Editando = 2, Excluindo = 3 };
+
+    RegistroEditavel(const DefinicaoCadastro &definicao, const QSqlDatabase &db = QSqlDatabase::database(),
+                     QObject *parent = nullptr);
+    ~RegistroEditavel() override;
+
+    const DefinicaoCadastro &Definicao() const { return def; }
+    QSqlDatabase Banco() const { return db; }
+    // The screen's name written with a failed statement in the error log.
+    void DefineNomeTela(const QString &nome);
+
+    ConjuntoRegistros *Lista() const { return lista; }
+    ConjuntoRegistros *Manutencao() const { return manutencao; }
+    PesquisaLista *Pesquisa() const { return pesquisa.get(); }
+    int EstadoEdicao() const { return estadoEdicao; }
+    // The fixed condition of the listings and duplicate checks (a child page's parent
+    // record); the list is read again by the next search or Reabre.
+    void DefineRestricao(const QString &restricao);
+
+    // --- the maintenance record ---------------------------------------------------------
+    QVariant Valor(const QString &coluna) const;
+    // As an edit field shows it ("" for NULL).
+    QString Texto(const QString &coluna) const;
+    bool DefineValor(const QString &coluna, const QVariant &valor);
+    // The record's code; -1 for none.
+    qint64 Codigo() const;
+
+    // --- D: the record chosen in the list ----------------------------------------------------
+    // Reads the maintenance record of the list's current row (or none when the list is
+    // empty); only when that row changed, unless forced. Nothing to do with one set.
+    bool CarregaEscolhido(bool forca = false);
+    // Opens the maintenance record set (empty) when it is not yet open.
+    void GaranteAberto();
+
+    // --- E to I --------------------------------------------------------------------------
+    bool Incluir();
+    bool Alterar();
+    bool Gravar();
+    bool Descartar();     // after the toolbar's confirmation
+    bool Excluir();       // after the toolbar's guard
+    // Moving while a record is pending saves it first, as the record set always did.
+    void Primeiro();
+    void Anterior();
+    void Proximo();
+    void Ultimo();
+
+    // --- J: closing ---------------------------------------------------------------------
+    // True when the window may close: nothing pending, or "Yes" to the question (the
+    // pending changes are dropped).
+    bool PodeFechar();
+
+    // --- K: audit -----------------------------------------------------------------------
+    bool AuditoriaDisponivel() const;
+    // Insert user, update user, insert time, update time, as texts.
+    QStringList TextosAuditoria() const;
+
+    // The screen checks its own widgets before a save (texts that are not values of
+    // their kind); false cancels the save. Installed by the screen.
+    std::function<bool()> conferenciaCampos;
+
+    // Asks the screen to bring the field's page to the front and focus it.
+    void Foco(const QString &coluna);
+    // The first field a person types in.
+    QString PrimeiroCampo() const;
+
+signals:
+    void estadoMudou();
+    // Insertion (true) or edit (false) accepted: page "Manutenção" alone, panels enabled.
+    void edicaoIniciada(bool inclusao);
+    // Saved or discarded: panels disabled, every page visible again.
+    void edicaoEncerrada();
+    void focoPedido(const QString &coluna);
+    // The record was written (code of the row).
+    void gravado(qint64 codigo);
+    void excluido(qint64 codigo);
+
+private:
+    void defineEstado(int e);
+    bool conferePendente();
+    bool confereUnicos();
+    bool escreve(qint64 &codigo);
+    bool referenciado(qint64 codigo);
+    QString sqlManutencao(const QString &condicao) const;
+    QString literal(const QString &coluna, const QVariant &valor) const;
+    bool ehColuna(const QString &a, const QString &b) const { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+    DefinicaoCadastro def;
+    QSqlDatabase db;
+    QString nomeTela;
+    ConjuntoRegistros *lista;
+    ConjuntoRegistros *manutencao;
+    std::unique_ptr<PesquisaLista> pesquisa;
+    int estadoEdicao = Navegando;
+    qint64 carregado = -2;   // code read into the maintenance set (-1: none, -2: never)
+};

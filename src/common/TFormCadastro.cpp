@@ -1,0 +1,267 @@
+#include "TFormCadastro.h"
+#include "ConjuntoRegistros.h"
+#include "GradeRegistros.h"
+#include "PainelPesquisa.h"
+#include "PesquisaLista.h"
+#include "RegistroEditavel.h"
+#include "TFormMostraAuditoria.h"
+#include "TFrameDBToolBar.h"
+#include "Telas.h"
+#include "VinculoCampos.h"
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TFormCadastro::TFormCadastro(const DefinicaoCadastro &d, QWidget *parent, const QSqlDatabase &db)
+    : QWidget(parent)
+{
+    setWindowTitle(d.titulo);
+    registro = new RegistroEditavel(d, db, this);
+    campos = new VinculoCampos(registro, this);
+    registro->conferenciaCampos = [this] { return campos->Confere(); };
+
+    paginas = new QTabWidget(this);
+    paginas->setObjectName(QStringLiteral("pcCadastro"));
+
+    // --- Listagem
+    PainelPesquisa::Opcoes o;
+    o.intervalo = d.intervaloBusca;
+    o.limpaAoFocar = d.limpaBuscaAoFocar;
+    o.rotulo = d.rotuloBusca;
+    pesquisa = new PainelPesquisa(registro->Pesquisa(), d.lista, o);
+    paginaListagem = pesquisa;
+    paginaListagem->setObjectName(QStringLiteral("tsListagem"));
+    paginas->addTab(paginaListagem, QStringLiteral("Listagem"));
+
+    // --- Manutenção
+    paginaManutencao = new QWidget;
+    paginaManutencao->setObjectName(QStringLiteral("tsManutencao"));
+    painelCampos = new QFrame(paginaManutencao);
+    painelCampos->setObjectName(QStringLiteral("pnCampos"));
+    static_cast<QFrame *>(painelCampos)->setFrameShape(QFrame::StyledPanel);
+    auto *rodape = new QFrame(paginaManutencao);
+    rodape->setObjectName(QStringLiteral("pnBotoes"));
+    rodape->setFrameShape(QFrame::StyledPanel);
+    barra = new TFrameDBToolBar(rodape);
+    barra->DefineRegistro(registro);
+    barra->MostraNavegacao(d.navegacao);
+    botaoAuditoria = new QToolButton(rodape);
+    botaoAuditoria->setObjectName(QStringLiteral("btAuditoria"));
+    botaoAuditoria->setToolTip(QStringLiteral("Auditoria"));
+    botaoAuditoria->setStatusTip(QStringLiteral("Auditoria"));
+    botaoAuditoria->setIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
+    botaoAuditoria->setIconSize(QSize(16, 16));
+    botaoAuditoria->setAutoRaise(true);
+    botaoAuditoria->setFocusPolicy(Qt::NoFocus);
+    auto *linhaRodape = new QHBoxLayout(rodape);
+    linhaRodape->setContentsMargins(4, 4, 4, 4);
+    linhaRodape->addWidget(barra);
+    linhaRodape->addStretch(1);
+    linhaRodape->addWidget(botaoAuditoria, 0, Qt::AlignBottom);
+    auto *lm = new QVBoxLayout(paginaManutencao);
+    lm->setContentsMargins(6, 6, 6, 6);
+    lm->addWidget(painelCampos);
+    lm->addStretch(1);
+    lm->addWidget(rodape);
+    paginas->addTab(paginaManutencao, QStringLiteral("Manutenção"));
+    constroiCampos();
+    RegistraPainel(painelCampos);
+    habilitaPaineis(false);
+
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(4, 4, 4, 4);
+    l->addWidget(paginas);
+    if (d.tamanho.isValid())
+        resize(d.tamanho);
+
+    temporizadorLista = new QTimer(this);
+    temporizadorLista->setObjectName(QStringLiteral("tmLista"));
+    temporizadorLista->setSingleShot(true);
+    temporizadorLista->setInterval(50);
+    connect(temporizadorLista, &QTimer::timeout, this, [this] {
+        if (!registro->Lista()->Aberto())
+            pesquisa->Executa();
+    });
+
+    connect(paginas, &QTabWidget::currentChanged, this, &TFormCadastro::paginaMudou);
+    connect(pesquisa, &PainelPesquisa::linhaEscolhida, this, [this] { paginas->setCurrentWidget(paginaManutencao); });
+    connect(registro, &RegistroEditavel::edicaoIniciada, this, [this] {
+        paginas->setCurrentWidget(paginaManutencao);
+        MostraAbas(paginas, false);
+        habilitaPaineis(true);
+    });
+    connect(registro, &RegistroEditavel::edicaoEncerrada, this, [this] {
+        habilitaPaineis(false);
+        MostraAbas(paginas, true);
+    });
+    connect(registro, &RegistroEditavel::focoPedido, this, &TFormCadastro::focaCampo);
+    connect(botaoAuditoria, &QToolButton::clicked, this, &TFormCadastro::MostraAuditoria);
+}
+
+TFormCadastro::~TFormCadastro()
+{
+    if (janelaVigiada)
+        janelaVigiada->removeEventFilter(this);
+}
+
+void TFormCadastro::constroiCampos()
+{
+    auto *grade = new QGridLayout(painelCampos);
+    grade->setContentsMargins(10, 10, 10, 10);
+    grade->setHorizontalSpacing(8);
+    grade->setVerticalSpacing(6);
+    int linha = 0;
+    for (const CampoCadastro &c : registro->Definicao().campos) {
+        QWidget *editor = campos->CriaEditor(c, painelCampos);
+        if (c.editor == CampoCadastro::Editor::Marca) {
+            grade->addWidget(editor, linha++, 1);
+            continue;
+        }
+        auto *rotulo = new QLabel(c.Rotulo(), painelCampos);
+        rotulo->setObjectName(QStringLiteral("lb") + c.Nome());
+        rotulo->setBuddy(editor);
+        rotulo->setAlignment(Qt::AlignRight | (c.editor == CampoCadastro::Editor::Memo ? Qt::AlignTop : Qt::AlignVCenter));
+        grade->addWidget(rotulo, linha, 0);
+        grade->addWidget(editor, linha, 1, Qt::AlignLeft);
+        if (c.editor == CampoCadastro::Editor::Memo)
+            grade->itemAtPosition(linha, 1)->setAlignment({});
+        ++linha;
+    }
+    grade->setColumnStretch(1, 1);
+}
+
+QWidget *TFormCadastro::Campo(const QString &coluna) const { return campos->Editor(coluna); }
+
+void TFormCadastro::AdicionaPagina(QWidget *pagina, const QString &titulo)
+{
+    paginas->addTab(pagina, titulo);
+    RegistraPainel(pagina);
+}
+
+void TFormCadastro::RegistraPainel(QWidget *painel)
+{
+    paineis.append(painel);
+    painel->setEnabled(registro->EstadoEdicao() != RegistroEditavel::Navegando);
+}
+
+void TFormCadastro::habilitaPaineis(bool habilita)
+{
+    for (const auto &p : std::as_const(paineis))
+        if (p)
+            p->setEnabled(habilita);
+}
+
+void TFormCadastro::paginaMudou(int indice)
+{
+    if (paginas->widget(indice) == paginaManutencao && registro->EstadoEdicao() == RegistroEditavel::Navegando)
+        registro->CarregaEscolhido();
+}
+
+void TFormCadastro::focaCampo(const QString &coluna)
+{
+    QWidget *editor = campos->Editor(coluna);
+    if (!editor)
+        return;
+    for (int i = 0; i < paginas->count(); ++i)
+        if (paginas->widget(i)->isAncestorOf(editor) && paginas->isTabVisible(i))
+            paginas->setCurrentIndex(i);
+    editor->setFocus(Qt::OtherFocusReason);
+}
+
+bool TFormCadastro::PreparaCadastro(const QString &texto, const QString &colunaBusca)
+{
+    paginas->setCurrentWidget(paginaManutencao);
+    registro->GaranteAberto();
+    if (!registro->Incluir())
+        return false;
+    if (!colunaBusca.isEmpty() && registro->Manutencao()->TemColuna(colunaBusca))
+        registro->DefineValor(colunaBusca, texto);
+    return true;
+}
+
+void TFormCadastro::MostraAuditoria()
+{
+    if (!registro->AuditoriaDisponivel())
+        return;
+    const QStringList t = registro->TextosAuditoria();
+    AbreTelaModal(new TFormMostraAuditoria(t.value(0), t.value(1), t.value(2), t.value(3), registro->Banco()));
+}
+
+void TFormCadastro::ativada()
+{
+    if (!registro->Lista()->Aberto() && !temporizadorLista->isActive())
+        temporizadorLista->start();
+    if (registro->Manutencao()->EstadoAtual() == ConjuntoRegistros::Estado::Inserindo)
+        focaCampo(registro->PrimeiroCampo());
+}
+
+void TFormCadastro::showEvent(QShowEvent *evento)
+{
+    QWidget::showEvent(evento);
+    if (objectName().isEmpty())
+        setObjectName(NomeTela(*metaObject()));
+    registro->DefineNomeTela(objectName());
+    // the window that gets activated: the MDI frame, or the top-level window (a
+    // dialog when the screen is shown modally)
+    QWidget *janela = window();
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+        if (qobject_cast<QMdiSubWindow *>(w)) {
+            janela = w;
+            break;
+        }
+    if (janela != janelaVigiada) {
+        if (janelaVigiada)
+            janelaVigiada->removeEventFilter(this);
+        janelaVigiada = janela;
+        if (janela != this)
+            janela->installEventFilter(this);
+    }
+    ativada();
+}
+
+bool TFormCadastro::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto == janelaVigiada) {
+        switch (evento->type()) {
+        case QEvent::WindowActivate:
+            ativada();
+            break;
+        case QEvent::Close:
+            // shown inside a dialog (modal registry): the dialog's close asks too
+            if (!qobject_cast<QMdiSubWindow *>(janelaVigiada) && !registro->PodeFechar()) {
+                evento->ignore();
+                return true;
+            }
+            break;
+        case QEvent::KeyPress:
+            if (qobject_cast<QDialog *>(janelaVigiada) && static_cast<QKeyEvent *>(evento)->key() == Qt::Key_Escape) {
+                if (registro->PodeFechar())
+                    static_cast<QDialog *>(janelaVigiada.data())->reject();
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(objeto, evento);
+}
+
+void TFormCadastro::closeEvent(QCloseEvent *evento)
+{
+    if (!registro->PodeFechar()) {
+        evento->ignore();
+        return;
+    }
+    QWidget::closeEvent(evento);
+}

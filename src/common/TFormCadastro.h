@@ -1,0 +1,85 @@
+#pragma once
+#include "DefinicaoCadastro.h"
+#include <QPointer>
+#include <QSqlDatabase>
+#include <QWidget>
+
+class PainelPesquisa;
+class QTabWidget;
+class QToolButton;
+class QTimer;
+class RegistroEditavel;
+class TFrameDBToolBar;
+class VinculoCampos;
+
+// The registry screen: page "Listagem" (search group and grid) and page "Manutenção"
+// (the fields, the editing toolbar and the "Auditoria" button), wired to a
+// RegistroEditavel built from the screen's DefinicaoCadastro. A registry screen is a
+// subclass that only passes its configuration:
+//
+//     class TFormTipoContato : public TFormCadastro
+//     {
+//         Q_OBJECT
+//     public:
+//         explicit TFormTipoContato(QWidget *parent = nullptr) : TFormCadastro(Definicao(), parent) {}
+//         static DefinicaoCadastro Definicao();
+//     };
+//
+// Screens with a layout of their own build widgets on PainelCampos() and bind them with
+// Campos()->Vincula(); further pages go through AdicionaPagina().
+class TFormCadastro : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TFormCadastro(const DefinicaoCadastro &definicao, QWidget *parent = nullptr,
+                           const QSqlDatabase &db = QSqlDatabase::database());
+    ~TFormCadastro() override;
+
+    RegistroEditavel *Registro() const { return registro; }
+    QTabWidget *Paginas() const { return paginas; }
+    QWidget *PaginaListagem() const { return paginaListagem; }
+    QWidget *PaginaManutencao() const { return paginaManutencao; }
+    QWidget *PainelCampos() const { return painelCampos; }
+    PainelPesquisa *Pesquisa() const { return pesquisa; }
+    TFrameDBToolBar *BarraFerramentas() const { return barra; }
+    QToolButton *BotaoAuditoria() const { return botaoAuditoria; }
+    VinculoCampos *Campos() const { return campos; }
+    QWidget *Campo(const QString &coluna) const;
+    QTimer *TemporizadorLista() const { return temporizadorLista; }
+
+    // A further page; its panel is enabled and disabled with the fields.
+    void AdicionaPagina(QWidget *pagina, const QString &titulo);
+    void RegistraPainel(QWidget *painel);
+
+    // "C&adastrar" of a selection dialog: page "Manutenção", a new record, and the text
+    // typed in the dialog copied into the field of the dialog's search column (when the
+    // registry has one). False when the insertion was refused.
+    bool PreparaCadastro(const QString &texto, const QString &colunaBusca);
+    // K: the record audit window, when browsing a record.
+    void MostraAuditoria();
+
+protected:
+    void showEvent(QShowEvent *evento) override;
+    void closeEvent(QCloseEvent *evento) override;
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+private:
+    void constroiCampos();
+    void ativada();
+    void habilitaPaineis(bool habilita);
+    void paginaMudou(int indice);
+    void focaCampo(const QString &coluna);
+
+    RegistroEditavel *registro;
+    VinculoCampos *campos;
+    QTabWidget *paginas;
+    QWidget *paginaListagem;
+    QWidget *paginaManutencao;
+    QWidget *painelCampos;
+    PainelPesquisa *pesquisa;
+    TFrameDBToolBar *barra;
+    QToolButton *botaoAuditoria;
+    QTimer *temporizadorLista;
+    QList<QPointer<QWidget>> paineis;
+    QPointer<QWidget> janelaVigiada;
+};

@@ -1,0 +1,40 @@
+#pragma once
+#include <QFrame>
+#include <array>
+
+class QAction;
+class QToolButton;
+class RegistroEditavel;
+
+// The editing toolbar placed on every editing screen: nine buttons with captions, in
+// two rows (navigation above, editing below), acting on a registry's maintenance
+// record set. Screens hide the navigation row unless they say otherwise.
+//
+// The enabled state follows the record set only; rights are never reflected here (the
+// action itself is refused by the screen's checks). "Excluir" refuses while a record is
+// pending; "Descartar" asks first.
+class TFrameDBToolBar : public QFrame
+{
+    Q_OBJECT
+public:
+    enum Botao { Primeiro, Anterior, Proximo, Ultimo, Incluir, Alterar, Excluir, Gravar, Descartar, QuantidadeBotoes };
+
+    explicit TFrameDBToolBar(QWidget *parent = nullptr);
+    void DefineRegistro(RegistroEditavel *registro);
+    RegistroEditavel *Registro() const { return registro; }
+    void MostraNavegacao(bool mostra);
+
+    QToolButton *BotaoDe(Botao b) const { return botoes.at(b); }
+    QAction *AcaoDe(Botao b) const { return acoes.at(b); }
+    // Recomputes the enabled state of the nine buttons.
+    void Atualiza();
+
+    static QString Legenda(Botao b);
+
+private:
+    void pressiona(Botao b);
+
+    RegistroEditavel *registro = nullptr;
+    std::array<QAction *, QuantidadeBotoes> acoes{};
+    std::array<QToolButton *, QuantidadeBotoes> botoes{};
+};

@@ -1,0 +1,52 @@
+#pragma once
+#include "CampoCadastro.h"
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+
+class RegistroEditavel;
+class QWidget;
+
+// Ties edit widgets to the fields of a registry's maintenance record: the widget shows
+// the current record and what is typed becomes the pending value. Line edits, memos,
+// combo boxes (fixed lists) and check boxes ("S"/"N") are understood. Every widget is
+// named after its column; edits take the tool-tip colour while they have the focus.
+class VinculoCampos : public QObject
+{
+    Q_OBJECT
+public:
+    explicit VinculoCampos(RegistroEditavel *registro, QObject *parent = nullptr);
+
+    // Builds the widget of a field and binds it.
+    QWidget *CriaEditor(const CampoCadastro &campo, QWidget *pai);
+    // Binds a widget the screen laid out itself.
+    void Vincula(QWidget *editor, const CampoCadastro &campo);
+    QWidget *Editor(const QString &coluna) const;
+    QList<QWidget *> Editores() const;
+
+    // Before a save: a text that is not a value of its field's kind (a date that does
+    // not exist) is told, its field gets the focus, and false is returned.
+    bool Confere();
+    // Every widget shows the record again.
+    void Atualiza();
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+private:
+    struct Vinculo {
+        CampoCadastro campo;
+        QPointer<QWidget> editor;
+        QVariant aoEntrar;
+        bool invalido = false;
+    };
+    void mostra(Vinculo &v);
+    void digitado(const QString &coluna, const QString &texto);
+    void escolhido(const QString &coluna, const QVariant &valor);
+    Vinculo *vinculoDe(QObject *editor);
+
+    RegistroEditavel *registro;
+    QList<Vinculo> vinculos;
+    bool mostrando = false;
+};
