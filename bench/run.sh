@@ -1,18 +1,26 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks on SQLite and on a throw-away PostgreSQL cluster.
 #   bench/run.sh [repetitions]        (BUILD_DIR defaults to build/)
+#   bench_banco_novo   the start-up's database work
+#   bench_busca        the list searches on 200,000 patients and 5,000 companies
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$raiz/build}
 repeticoes=${1:-5}
 
 [ -f "$build/build.ninja" ] || cmake -S "$raiz" -B "$build" -G Ninja >/dev/null
-ninja -C "$build" bench_banco_novo >/dev/null
+ninja -C "$build" bench_banco_novo bench_busca >/dev/null
 bench=$build/bin/bench_banco_novo
+busca=$build/bin/bench_busca
 
 "$bench" --motor SQLite --repeticoes "$repeticoes"
+echo
+"$busca" --motor SQLite --repeticoes "$repeticoes"
+echo
 
 cluster=$(mktemp -d /tmp/qvx-bench.XXXXXX)
 trap '"$raiz/tests/support/pg_cluster.sh" stop "$cluster" >/dev/null 2>&1 || true; rm -rf "$cluster"' EXIT
 "$raiz/tests/support/pg_cluster.sh" start "$cluster" >/dev/null
 "$bench" --motor PostgreSQL --porta "$(cat "$cluster/port")" --repeticoes "$repeticoes"
+echo
+"$busca" --motor PostgreSQL --porta "$(cat "$cluster/port")" --repeticoes "$repeticoes"

@@ -3,6 +3,13 @@
 #include "GanchosAcesso.h"
 #include "JanelaPrincipal.h"
 #include "ProgramasExternos.h"
+#include "TFormAlteraSenha.h"
+#include "TFormCadCargos.h"
+#include "TFormUsuarios.h"
+#include "TFormCidades.h"
+#include "TFormTipoContato.h"
+#include "TFormEmpresas.h"
+#include "TFormPacientes.h"
 #include "Sessao.h"
 #include <QWidget>
 
@@ -49,12 +56,12 @@ QList<ItemMenu> montaItens()
     return {
         // CADASTRO
         {.pagina = P::Cadastro, .nome = "BtnEmpresas", .legenda = {"Empresas"},
-         .permissao = "Cadastro: Empresas", .tela = aEscrever /* TFormEmpresas */, .novaJanela = true},
+         .permissao = "Cadastro: Empresas", .tela = TelaDe<TFormEmpresas>(), .novaJanela = true},
         {.pagina = P::Cadastro, .nome = "BtnPacientes", .legenda = {"Pacientes"},
-         .permissao = "Cadastro: Pacientes", .tela = aEscrever /* TFormPacientes */, .novaJanela = true},
+         .permissao = "Cadastro: Pacientes", .tela = TelaDe<TFormPacientes>(), .novaJanela = true},
         {.pagina = P::Cadastro, .nome = "BtnMedicos", .legenda = {"Médicos"},
          .permissao = "Cadastro: Médicos", .tela = aEscrever /* TFormMedicos */, .novaJanela = true},
-        {.pagina = P::Cadastro, .nome = "BtnTabelasDiversas", .legenda = {"Tabelas Diversas"}, .abreMenu = true},
+        {.pagina = P::Cadastro, .nome = "BtnTabelasDiversas", .legenda = {"Tabelas", "Diversas"}, .abreMenu = true},
         {.pagina = P::Cadastro, .nome = "BtnTabelaPrecoEmpresa", .legenda = {"Tabela de preços", "Empresa"},
          .permissao = "Cadastro: Tabela de preços Empresa", .tela = aEscrever /* TFormTabelaPrecoEmpresas */,
          .novaJanela = true},
@@ -66,18 +73,18 @@ QList<ItemMenu> montaItens()
          .permissao = "Cadastro: Tabelas diversas: Tipos de exames", .tela = aEscrever /* TFormTiposExames */,
          .menu = tabelas},
         {.pagina = P::Cadastro, .nome = "MnuUsuarios", .legenda = {"Usuários"},
-         .permissao = "Cadastro: Tabelas diversas: Diversos: Usuários", .tela = aEscrever /* TFormUsuarios */,
+         .permissao = "Cadastro: Tabelas diversas: Diversos: Usuários", .tela = TelaDe<TFormUsuarios>(),
          .menu = diversos},
         {.pagina = P::Cadastro, .nome = "MnuCargos", .legenda = {"Cargos"},
-         .permissao = "Cadastro: Tabelas diversas: Diversos: Cargos", .tela = aEscrever /* TFormCadCargos */,
+         .permissao = "Cadastro: Tabelas diversas: Diversos: Cargos", .tela = TelaDe<TFormCadCargos>(),
          .menu = diversos},
         {.pagina = P::Cadastro, .nome = "MnuSeparadorDiversos", .menu = diversos, .separador = true},
         {.pagina = P::Cadastro, .nome = "MnuCidades", .legenda = {"Cidades"},
-         .permissao = "Cadastro: Tabelas diversas: Diversos: Cidades", .tela = aEscrever /* TFormCidades */,
+         .permissao = "Cadastro: Tabelas diversas: Diversos: Cidades", .tela = TelaDe<TFormCidades>(),
          .menu = diversos},
         {.pagina = P::Cadastro, .nome = "MnuTipoContato", .legenda = {"Tipos de ocorrências"},
          .permissao = "Cadastro: Tabelas diversas: Diversos: Tipos de ocorrências",
-         .tela = aEscrever /* TFormTipoContato */, .menu = diversos},
+         .tela = TelaDe<TFormTipoContato>(), .menu = diversos},
 
         // ATENDIMENTO
         {.pagina = P::Atendimento, .nome = "BtnConsultas", .legenda = {"Consultas"},
@@ -117,7 +124,7 @@ QList<ItemMenu> montaItens()
         // "Atualizar Sistema" runs VerificaVersao("Manual"), which checks its own right.
         {.pagina = P::Apoio, .nome = "BtnAtualizarSistema", .legenda = {"Atualizar", "Sistema"}},
         {.pagina = P::Apoio, .nome = "BtnAlterarSenha", .legenda = {"Alterar", "Senha"},
-         .tela = aEscrever /* TFormAlteraSenha */, .modal = true},
+         .tela = TelaDe<TFormAlteraSenha>(), .modal = true},
         {.pagina = P::Apoio, .nome = "BtnBackup", .legenda = {"Backup"}, .permissao = "Apoio: Backup",
          .tela = aEscrever /* TFormBackUp */},
         {.pagina = P::Apoio, .nome = "BtnParametros", .legenda = {"Parâmetros"},

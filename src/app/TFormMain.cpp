@@ -1,15 +1,22 @@
 #include "TFormMain.h"
+#include "BarraMenu.h"
 #include "ConectaBanco.h"
+#include "PreparaBanco.h"
+#include "FiguraAnimada.h"
 #include "FormataDica.h"
+#include "GanchosSessao.h"
 #include "JanelaPrincipal.h"
 #include "MenuPrincipal.h"
 #include "Mensagens.h"
 #include "Relogio.h"
 #include "Sessao.h"
 #include "Sistema.h"
+#include "TFormLogIn.h"
+#include "TFormSair.h"
 #include "TFormSplash.h"
 #include "TrataTeclas.h"
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDate>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -17,6 +24,7 @@
 #include <QLinearGradient>
 #include <QLocale>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPointer>
 #include <QStatusBar>
@@ -80,6 +88,11 @@ TFormMain::TFormMain(TFormSplash *s, QWidget *parent)
         statusBar()->addWidget(paineis[i]);
     }
     statusBar()->setSizeGripEnabled(false);
+    GanchosSessao::EscrevePainel = [this](int painel, const QString &texto) {
+        if (painel >= 0 && painel < static_cast<int>(paineis.size()))
+            paineis[static_cast<size_t>(painel)]->setText(texto);
+    };
+    GanchosSessao::AposLogin = [this] { AposLogin(); };
 }
 
 TFormMain::~TFormMain()
@@ -87,6 +100,8 @@ TFormMain::~TFormMain()
     if (instancia == this) {
         instancia = nullptr;
         Sistema::RecolheMenu = nullptr;
+        GanchosSessao::EscrevePainel = nullptr;
+        GanchosSessao::AposLogin = nullptr;
     }
 }
 
@@ -176,9 +191,76 @@ bool TFormMain::ExecutaInicializacao()
         Sistema::FalhaAbertura = true;
         return false;
     }
-    // 9. menu
+    // 9. menu; 9-12. the database: template of a new one, test-installation check,
+    //    version check, both migration chains, cached parameters
     PreparaMenu();
+    QString sufixo;
+    if (!PreparaBancoDeDados(QSqlDatabase::database(), eventos.progresso, &sufixo)) {
+        Sistema::FalhaAbertura = true;
+        return false;
+    }
+    setWindowTitle(windowTitle() + sufixo);
     AtualizaData();
     Sessao::LimpaAreaTroca();
     return true;
+}
+
+void TFormMain::MostraLogin()
+{
+    TFormLogIn login(QSqlDatabase::database(), this);
+    login.exec();
+}
+
+void TFormMain::AposLogin()
+{
+    MostraMenu();
+    FixaMenu();
+}
+
+bool TFormMain::FechaTelas()
+{
+    // A screen that keeps its unsaved work open stops the closing there.
+    const QList<QMdiSubWindow *> telas = mdi->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = telas.crbegin(); it != telas.crend(); ++it) {
+        QPointer<QMdiSubWindow> tela = *it;
+        if (tela && !tela->close())
+            return false;
+    }
+    return true;
+}
+
+void TFormMain::TrocaUsuario()
+{
+    FechaMenu();
+    Sessao::Reinicia();
+    for (size_t i = 0; i < 3; ++i)
+        paineis[i]->clear();
+    AtualizaData();
+    FechaTelas();
+    MostraLogin();
+}
+
+void TFormMain::closeEvent(QCloseEvent *e)
+{
+    if (fechamentoLiberado) {
+        QMainWindow::closeEvent(e);
+        return;
+    }
+    e->ignore();
+    Sessao::OpcaoSaida = -1;
+    {
+        TFormSair sair(this);
+        if (sair.exec() != QDialog::Accepted)
+            return;
+    }
+    if (!FechaTelas())
+        return;
+    menu->Barra()->Figura()->Para();
+    if (Sessao::OpcaoSaida == TFormSair::TrocarDeUsuario) {
+        TrocaUsuario();
+        return;
+    }
+    fechamentoLiberado = true;
+    e->accept();
+    GanchosSessao::Encerra();
 }

@@ -39,9 +39,20 @@ public:
     void FixaMenu();
     void FechaMenu();
 
+    // The session. MostraLogin shows the login box modally over the window; closing
+    // it without a login ends the application. AposLogin opens and pins the menu.
+    // Closing the window asks TFormSair whether to leave or to change user; both
+    // close every screen first (FechaTelas, last opened first), and a screen that
+    // refuses to close (unsaved work kept) stops them.
+    void MostraLogin();
+    void AposLogin();
+    bool FechaTelas();
+    void TrocaUsuario();
+
 protected:
     bool event(QEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
 
 private:
     void escreveSplash(const QString &texto);
@@ -55,4 +66,5 @@ private:
     FormataDica *formataDica;
     std::array<QLabel *, 4> paineis{};
     QPixmap fundo;
+    bool fechamentoLiberado = false;   // "Sair do sistema" chosen: the window may close
 };

@@ -1,11 +1,16 @@
 #include "MensageiroJanela.h"
+#include "Permissoes.h"
 #include "Sistema.h"
 #include "TFormMain.h"
+#include "TFormSenha.h"
 #include "TFormSplash.h"
 #include <QApplication>
+#include <QScreen>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSqlDatabase>
+#include <QTimer>
 #include <QTranslator>
 #include <cstdio>
 
@@ -20,6 +25,8 @@ int main(int argc, char *argv[])
         return 2;
     }
     QApplication app(argc, argv);
+    // The program ends only through the login box or the exit dialog.
+    app.setQuitOnLastWindowClosed(false);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QTranslator qtPtBr;
     if (qtPtBr.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -28,6 +35,9 @@ int main(int argc, char *argv[])
 
     MensageiroJanela mensageiro;
     InstalaMensageiro(&mensageiro);
+    // Menu buttons ask the screen rights; "Suporte Local" asks a supervisor release.
+    InstalaPermissoes();
+    InstalaLiberacaoSupervisor();
 
     auto *splash = new TFormSplash;
     splash->show();
@@ -40,8 +50,17 @@ int main(int argc, char *argv[])
         splash->close();
         return 1;
     }
+    // Without a window manager (a kiosk, a virtual display) "maximized" means
+    // nothing, so the window also takes the whole available screen itself.
+    if (QScreen *tela = principal.screen())
+        principal.setGeometry(tela->availableGeometry());
     principal.showMaximized();
     principal.repaint();
     splash->close();
-    return app.exec();
+    // Nobody is logged in yet: the login box runs modally over the main window once
+    // the event loop is running, so that leaving it without a login can end the loop.
+    QTimer::singleShot(0, &principal, &TFormMain::MostraLogin);
+    const int resultado = app.exec();
+    QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false).close();
+    return resultado;
 }

@@ -57,6 +57,51 @@ Operacao opSomenteDigitos(const QString &coluna)
     return OpSql(QStringLiteral("update Clientes set %1 = %2 where %1 <> %2").arg(coluna, limpo));
 }
 
+// The contains-search of the patient and company lists (Dialeto::ContemTexto on
+// CliNome, "qv_busca(CliNome) LIKE '%...%'") reads every row of Clientes, which on a
+// large clinic is too slow on PostgreSQL (bench/bench_busca). There a trigram index of
+// the folded name serves it; pg_trgm is a trusted extension that the database's owner
+// may create. Without it (not installed, not allowed) the searches still work, only
+// slower: the failure is logged, nothing is shown, and the step is stamped all the
+// same. The index holds the results of qv_busca: a change of that function's body
+// needs a REINDEX. SQLite gets nothing: a b-tree cannot serve a contains-LIKE, and one
+// on CliNome makes the full lists slower there (the planner walks it in name order).
+const char *const IndiceBuscaClientes = "IX_Clientes_CliNome_Busca";
+
+bool emPostgres(const QSqlDatabase &db) { return Dialeto::Para(db).MotorBanco() == Motor::PostgreSQL; }
+
+bool trigramasDisponiveis(const QSqlDatabase &db)
+{
+    return RetornaSql(QStringLiteral("select count(*) from pg_opclass where opcname = 'gin_trgm_ops' "
+                                     "and pg_opclass_is_visible(oid)"),
+                      db, QString(), QString(), false)
+               .toInt()
+           > 0;
+}
+
+bool criaExtensaoTrigramas(const QSqlDatabase &db)
+{
+    if (!emPostgres(db) || trigramasDisponiveis(db))
+        return true;
+    return ExecutaSql(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"), db, QString(), QString(), false);
+}
+
+bool criaIndiceBuscaClientes(const QSqlDatabase &db)
+{
+    if (!emPostgres(db))
+        return true;
+    const QString indice = QLatin1String(IndiceBuscaClientes);
+    const QString existe = Dialeto::Para(db).SqlExisteIndice(QStringLiteral("Clientes"), indice);
+    if (RetornaSql(existe, db, QString(), QString(), false).toInt() > 0 || !trigramasDisponiveis(db))
+        return true;
+    // The statistics of the indexed expression come with ANALYZE only: without them the
+    // planner guesses the share of matching names.
+    return ExecutaSql(QStringList{QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON Clientes USING gin "
+                                                 "(qv_busca(CliNome) gin_trgm_ops)").arg(indice),
+                                  QStringLiteral("ANALYZE Clientes")},
+                      db, QString(), QString(), false);
+}
+
 QList<Passo> montaPassos()
 {
     const QString pv = QStringLiteral("ParametrosVestalia");
@@ -140,6 +185,10 @@ QList<Passo> montaPassos()
     p.append({"12/12/2018 11:03", true, {}});
     p.append({"09/01/2019 12:25", true, {}});
     p.append({"14/03/2019 10:43", true, {OpRegistraTela(QStringLiteral("Prontuário médico"))}});
+    // Contains-searches of the patient and company lists served by an index (PostgreSQL).
+    p.append({"18/03/2019 08:00", true,
+              {Op(QStringLiteral("extensão pg_trgm"), criaExtensaoTrigramas, false),
+               Op(QStringLiteral("índice de busca Clientes.CliNome"), criaIndiceBuscaClientes, false)}});
     return p;
 }
 

@@ -198,7 +198,7 @@ private slots:
         QCOMPARE(Parametros::QtdeHorasVerificacaoBackup(), 24);
         QVERIFY(Sessao::AbreCaixasSelecaoAut);
         QCOMPARE(Parametros::TempoMedioAgendaMedica(), 25);
-        QCOMPARE(Parametros::UltimaAtualizacaoVestalia(), QDateTime(QDate(2019, 3, 14), QTime(10, 43)));
+        QCOMPARE(Parametros::UltimaAtualizacaoVestalia(), QDateTime(QDate(2019, 3, 18), QTime(8, 0)));
         QCOMPARE(Parametros::DescricaoTipoExame(7), QStringLiteral("ESPIROMETRIA"));
         QCOMPARE(Parametros::TiposExames().size(), 1);
     }

@@ -1,0 +1,30 @@
+#include "GanchosSessao.h"
+#include <QCoreApplication>
+
+namespace GanchosSessao {
+
+std::function<void(int, const QString &)> EscrevePainel;
+std::function<void()> AposLogin;
+std::function<void()> EncerraAplicacao;
+
+void Painel(int painel, const QString &texto)
+{
+    if (EscrevePainel)
+        EscrevePainel(painel, texto);
+}
+
+void ChamaAposLogin()
+{
+    if (AposLogin)
+        AposLogin();
+}
+
+void Encerra()
+{
+    if (EncerraAplicacao)
+        EncerraAplicacao();
+    else
+        QCoreApplication::exit(0);
+}
+
+} // namespace GanchosSessao

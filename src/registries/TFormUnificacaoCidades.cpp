@@ -1,0 +1,228 @@
+#include "TFormUnificacaoCidades.h"
+#include "ContratoSelecao.h"
+#include "Dialeto.h"
+#include "FiltrosTecla.h"
+#include "Mensagens.h"
+#include "NFuncoesADO.h"
+#include "TFormSelCidade.h"
+#include "UnificacaoCidades.h"
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString NomeTelaUnificacao = QStringLiteral("FormUnificacaoCidades");
+} // namespace
+
+TFormUnificacaoCidades::TFormUnificacaoCidades(QWidget *parent, const QSqlDatabase &banco)
+    : QWidget(parent), db(banco)
+{
+    setObjectName(NomeTelaUnificacao);
+    setWindowTitle(QStringLiteral("Unificação de cidades"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto *grupo = new QGroupBox(QStringLiteral("Cidade Padrão"), this);
+    grupo->setObjectName(QStringLiteral("gbCidadePadrao"));
+    codigo = new QLineEdit(grupo);
+    codigo->setObjectName(QStringLiteral("edCidCodigo"));
+    codigo->setMaxLength(9);
+    codigo->setFixedWidth(codigo->fontMetrics().averageCharWidth() * 10 + 8);
+    codigo->setAlignment(Qt::AlignRight);
+    AnexaFiltraTeclaNumerica(codigo, true, true, false, true);
+    codigo->installEventFilter(this);
+    selecao = new QToolButton(grupo);
+    selecao->setObjectName(QStringLiteral("btSelCidade"));
+    selecao->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    selecao->setToolTip(QStringLiteral("Selecione uma cidade"));
+    selecao->setFocusPolicy(Qt::NoFocus);
+    nome = new QLabel(grupo);
+    nome->setObjectName(QStringLiteral("lbNomeCidade"));
+    nome->setMinimumWidth(300);
+    auto *lg = new QHBoxLayout(grupo);
+    lg->addWidget(codigo);
+    lg->addWidget(selecao);
+    lg->addWidget(nome, 1);
+
+    auto lista = [this](const char *objeto, const QString &titulo, QListWidget *&w) {
+        auto *caixa = new QGroupBox(titulo, this);
+        caixa->setObjectName(QLatin1String(objeto) + QStringLiteral("Grupo"));
+        w = new QListWidget(caixa);
+        w->setObjectName(QLatin1String(objeto));
+        w->setMinimumSize(280, 300);
+        auto *l = new QVBoxLayout(caixa);
+        l->addWidget(w);
+        return caixa;
+    };
+    QGroupBox *caixaDisponiveis = lista("lbDisponiveis", QStringLiteral("Cidades Disponíveis "), disponiveis);
+    QGroupBox *caixaEscolhidas = lista("lbEscolhidas", QStringLiteral("Cidades Escolhidas"), escolhidas);
+    escolhe = new QPushButton(QStringLiteral(">"), this);
+    escolhe->setObjectName(QStringLiteral("btEscolhe"));
+    escolhe->setToolTip(QStringLiteral("Escolher a cidade"));
+    devolve = new QPushButton(QStringLiteral("<"), this);
+    devolve->setObjectName(QStringLiteral("btDevolve"));
+    devolve->setToolTip(QStringLiteral("Devolver a cidade"));
+    for (QPushButton *b : {escolhe, devolve}) {
+        b->setFixedWidth(40);
+        b->setAutoDefault(false);
+    }
+    auto *meio = new QVBoxLayout;
+    meio->addStretch(1);
+    meio->addWidget(escolhe);
+    meio->addWidget(devolve);
+    meio->addStretch(1);
+    auto *listas = new QHBoxLayout;
+    listas->addWidget(caixaDisponiveis, 1);
+    listas->addLayout(meio);
+    listas->addWidget(caixaEscolhidas, 1);
+
+    unificar = new QPushButton(QStringLiteral("Unificar"), this);
+    unificar->setObjectName(QStringLiteral("btUnificar"));
+    sair = new QPushButton(QStringLiteral("&Sair"), this);
+    sair->setObjectName(QStringLiteral("btSair"));
+    for (QPushButton *b : {unificar, sair}) {
+        b->setMinimumWidth(90);
+        b->setAutoDefault(false);
+    }
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch(1);
+    botoes->addWidget(unificar);
+    botoes->addWidget(sair);
+
+    auto *l = new QVBoxLayout(this);
+    l->addWidget(grupo);
+    l->addLayout(listas, 1);
+    l->addLayout(botoes);
+
+    LigaCampoSelecao(codigo, selecao, [this] { return new TFormSelCidade(nullptr, db); },
+                     [this](const ResultadoSelecao &r) {
+                         const TRetornaSQLCampos c = RetornaSqlCampos(
+                             QStringLiteral("select Nome, UF from Cidades where CidCodigo = %1").arg(r.codigo), db,
+                             NomeTelaUnificacao);
+                         nome->setText(c[1].trimmed() + QStringLiteral(" - ") + c[2].trimmed());
+                     });
+    connect(escolhe, &QPushButton::clicked, this, [this] { Move(disponiveis, escolhidas); });
+    connect(devolve, &QPushButton::clicked, this, [this] { Move(escolhidas, disponiveis); });
+    connect(unificar, &QPushButton::clicked, this, &TFormUnificacaoCidades::Unificar);
+    connect(sair, &QPushButton::clicked, this, &QWidget::close);
+
+    Preenche();
+}
+
+void TFormUnificacaoCidades::Preenche()
+{
+    disponiveis->clear();
+    escolhidas->clear();
+    const QString sep = QStringLiteral("\n");
+    bool ok = false;
+    const QString linhas = RetornaSqlLista(
+        QStringLiteral("select cast(CidCodigo as varchar(12)) || '|' || coalesce(UF, '') || ' - ' || coalesce(Nome, '') "
+                       "from Cidades order by UF, Nome"),
+        sep, db, QString(), NomeTelaUnificacao, &ok);
+    if (!ok)
+        return;
+    for (const QString &linha : linhas.split(sep, Qt::SkipEmptyParts)) {
+        const int barra = linha.indexOf(QLatin1Char('|'));
+        const auto c = InteiroSQL(linha.left(barra));
+        if (c)
+            disponiveis->addItem(UnificacaoCidades::TextoItem(*c, linha.mid(barra + 1)));
+    }
+}
+
+void TFormUnificacaoCidades::Move(QListWidget *de, QListWidget *para)
+{
+    const int linha = de->currentRow();
+    if (linha < 0 || !de->currentItem() || !de->currentItem()->isSelected())
+        return;
+    para->addItem(de->takeItem(linha));
+    if (de->count() > 0) {
+        de->setCurrentRow(qMin(linha, de->count() - 1));
+    }
+}
+
+bool TFormUnificacaoCidades::ConfereCodigo()
+{
+    const QString texto = codigo->text().trimmed();
+    if (texto.isEmpty()) {
+        nome->clear();
+        return true;
+    }
+    const auto n = InteiroSQL(texto);
+    const QString achado =
+        n ? RetornaSql(QStringLiteral("select Nome from Cidades where CidCodigo = %1").arg(*n), db, NomeTelaUnificacao)
+                .trimmed()
+          : QString();
+    if (achado.isEmpty()) {
+        nome->clear();
+        MsgAviso(QStringLiteral("Cidade não Cadastrada!"));
+        codigo->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    nome->setText(achado);
+    return true;
+}
+
+bool TFormUnificacaoCidades::eventFilter(QObject *objeto, QEvent *evento)
+{
+    // leaving the box for another field of this window (not another window taking over)
+    if (objeto == codigo && evento->type() == QEvent::FocusOut && isVisible()) {
+        const Qt::FocusReason motivo = static_cast<QFocusEvent *>(evento)->reason();
+        if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason)
+            ConfereCodigo();
+    }
+    return QWidget::eventFilter(objeto, evento);
+}
+
+void TFormUnificacaoCidades::Unificar()
+{
+    if (escolhidas->count() == 0) {
+        MsgAviso(QStringLiteral("Escolha no mínimo uma cidade que será unificada!"));
+        disponiveis->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (codigo->text().trimmed().isEmpty()) {
+        MsgAviso(QStringLiteral("Escolha a cidade padrão!"));
+        codigo->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const auto padrao = InteiroSQL(codigo->text().trimmed());
+    if (!padrao) {
+        ConfereCodigo();
+        return;
+    }
+    if (!MsgConfirma(QStringLiteral("Deseja realmente executar essa operação ?") + QuebraLinha()
+                     + QStringLiteral("A mesma não poderá ser desfeita...")))
+        return;
+    QList<qint64> codigos;
+    for (int i = 0; i < escolhidas->count(); ++i)
+        if (const auto c = UnificacaoCidades::CodigoDoItem(escolhidas->item(i)->text()))
+            codigos << *c;
+    switch (UnificacaoCidades::Unifica(*padrao, codigos, db, NomeTelaUnificacao)) {
+    case UnificacaoCidades::Resultado::Unificadas:
+        MsgAviso(QStringLiteral("Cidades unificadas com sucesso !"));
+        break;
+    case UnificacaoCidades::Resultado::SemCidadesEscolhidas:
+        MsgAviso(QStringLiteral("A cidade padrão não pode ser unificada com ela mesma: nenhuma cidade foi unificada."));
+        break;
+    case UnificacaoCidades::Resultado::PadraoInexistente:
+        MsgAviso(QStringLiteral("Cidade não Cadastrada!") + QuebraLinha() + QStringLiteral("Nenhuma cidade foi unificada."));
+        break;
+    case UnificacaoCidades::Resultado::NadaAUnificar:
+        MsgAviso(QStringLiteral("As cidades escolhidas não estão mais cadastradas: nenhuma cidade foi unificada."));
+        break;
+    case UnificacaoCidades::Resultado::Falha:
+        // the failed statement was logged and shown; nothing was changed
+        break;
+    }
+    codigo->clear();
+    nome->clear();
+    Preenche();
+}

@@ -1,0 +1,261 @@
+#include "BancoTeste.h"
+#include "DefinicoesTabelas.h"
+#include "GanchosSessao.h"
+#include "MensageiroRoteiro.h"
+#include "NFuncoesADO.h"
+#include "Relogio.h"
+#include "Senhas.h"
+#include "Sessao.h"
+#include "TFormLogIn.h"
+#include "UsuariosTeste.h"
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+// The login box on both engines: the name lookup and the focus rule, refused
+// identifications and the three-failure end, the session after a login, and the
+// clear password of an older database replaced by its hash.
+class TstLogin : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<BancoTeste> banco;
+    std::unique_ptr<MensageiroRoteiro> msg;
+    QPointer<TFormLogIn> login;
+    int encerramentos = 0;
+    int aposLogin = 0;
+    QMap<int, QString> paineis;
+    QString hashMaria;
+
+    QLineEdit *usuario() { return login->findChild<QLineEdit *>(QStringLiteral("EdtUsuario")); }
+    QLineEdit *senha() { return login->findChild<QLineEdit *>(QStringLiteral("EdtSenha")); }
+    QPushButton *botao(const char *nome) { return login->findChild<QPushButton *>(QLatin1String(nome)); }
+    QString valor(const QString &sql) { return RetornaSql(sql, banco->db); }
+    QString focado() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
+    QStringList erros() const;
+    void identifica(const QString &nick, const QString &senhaDigitada);
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void nomeEFoco_data();
+    void nomeEFoco();
+    void recusas_data();
+    void recusas();
+    void cancelarEncerra();
+    void entrada_data();
+    void entrada();
+    void senhaNuncaNoLog();
+};
+
+void TstLogin::initTestCase() { hashMaria = GravaSenha(QStringLiteral("segredo")); }
+
+void TstLogin::init()
+{
+    banco = std::make_unique<BancoTeste>(QLatin1String(QSqlDatabase::defaultConnection));
+    QVERIFY(banco->Valido());
+    for (const char *t : {"LogErroSistema", "Usuarios"})
+        QVERIFY(CriaTabelaDefinida(QString::fromLatin1(t), banco->db));
+    // The support user still holds the installation's clear initial password.
+    QVERIFY(InsereUsuario(0, "ADM", "Apoio", "1", "A", 1));
+    QVERIFY(InsereUsuario(1, "MARIA", "Maria Conceição", hashMaria, "A", 2));
+    QVERIFY(InsereUsuario(2, "JOSE", "José", hashMaria, "S", 2));
+    QVERIFY(InsereUsuario(3, "ANA", "Ana", hashMaria, "C", 2));
+    Sessao::Reinicia();
+    encerramentos = aposLogin = 0;
+    paineis.clear();
+    GanchosSessao::EncerraAplicacao = [this] { ++encerramentos; };
+    GanchosSessao::AposLogin = [this] { ++aposLogin; };
+    GanchosSessao::EscrevePainel = [this](int painel, const QString &texto) { paineis[painel] = texto; };
+    msg = std::make_unique<MensageiroRoteiro>();
+    login = new TFormLogIn;
+    login->show();
+    QVERIFY(QTest::qWaitForWindowActive(login));
+}
+
+void TstLogin::cleanup()
+{
+    delete login;
+    msg.reset();
+    GanchosSessao::EncerraAplicacao = nullptr;
+    GanchosSessao::AposLogin = nullptr;
+    GanchosSessao::EscrevePainel = nullptr;
+    Sessao::Reinicia();
+    banco.reset();
+}
+
+QStringList TstLogin::erros() const
+{
+    QStringList l;
+    for (const auto &m : msg->mensagens)
+        if (m.tipo == Mensageiro::Tipo::Erro)
+            l << m.texto;
+    return l;
+}
+
+// Types the name, moves to the password box, types the password and clicks "CONFIRMAR".
+void TstLogin::identifica(const QString &nick, const QString &senhaDigitada)
+{
+    usuario()->setFocus();
+    usuario()->clear();
+    QTest::keyClicks(usuario(), nick);
+    senha()->setFocus();
+    senha()->clear();
+    QTest::keyClicks(senha(), senhaDigitada);
+    QTest::mouseClick(botao("BtnConfirmar"), Qt::LeftButton);
+}
+
+void TstLogin::nomeEFoco_data()
+{
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<bool>("recusaFoco");
+    QTest::newRow("usuário existente") << "maria" << "MARIA CONCEICAO" << false;
+    QTest::newRow("ADM: nome de apoio reescrito") << "adm" << "TALMERO - USUARIO DE APOIO TECNICO" << false;
+    QTest::newRow("usuário inexistente") << "fulano" << "" << true;
+    QTest::newRow("caixa vazia") << "" << "" << true;
+}
+
+void TstLogin::nomeEFoco()
+{
+    QFETCH(QString, digitado);
+    QFETCH(QString, nome);
+    QFETCH(bool, recusaFoco);
+    usuario()->setFocus();
+    QTest::keyClicks(usuario(), digitado);
+    QCOMPARE(usuario()->text(), digitado.toUpper());
+    senha()->setFocus();
+    QCOMPARE(login->findChild<QLabel *>(QStringLiteral("LblNome"))->text(), nome);
+    QCOMPARE(msg->Textos(), recusaFoco ? QStringList{QStringLiteral("Primeiro digite o usuário !")} : QStringList());
+    QCOMPARE(focado(), recusaFoco ? QStringLiteral("EdtUsuario") : QStringLiteral("EdtSenha"));
+    QCOMPARE(valor(QStringLiteral("select Nome from Usuarios where Nick = 'ADM'")),
+             digitado == QLatin1String("adm") ? TFormLogIn::NomeSuporte() : QStringLiteral("Apoio"));
+}
+
+void TstLogin::recusas_data()
+{
+    QTest::addColumn<QStringList>("usuarios");
+    QTest::addColumn<QStringList>("senhas");
+    QTest::addColumn<QStringList>("mensagens");
+    QTest::addColumn<int>("tentativas");
+    QTest::addColumn<QString>("foco");   // where a refusal puts the focus, when it says
+    QTest::addColumn<bool>("encerra");
+    const QString desconhecido = QStringLiteral("Usuário não encontrado");
+    const QString invalida = QStringLiteral("Senha inválida");
+    const QString suspenso = QStringLiteral("ACESSO NEGADO !Usuário SUSPENSO !");
+    const QString esgotado = QStringLiteral("ACESSO NEGADO!\r\nNúmero de tentativas esgotado");
+    QTest::newRow("usuário em branco não conta") << QStringList{""} << QStringList{""}
+                                                 << QStringList{"Usuário deve ser digitado."} << 0 << "EdtUsuario" << false;
+    QTest::newRow("usuário desconhecido") << QStringList{"FULANO"} << QStringList{"x"} << QStringList{desconhecido} << 1
+                                          << "EdtUsuario" << false;
+    QTest::newRow("senha errada") << QStringList{"MARIA"} << QStringList{"errada"} << QStringList{invalida} << 1
+                                  << "EdtSenha" << false;
+    QTest::newRow("cancelado") << QStringList{"ANA"} << QStringList{"segredo"}
+                               << QStringList{"ACESSO NEGADO !Usuário CANCELADO !"} << 1 << "" << false;
+    QTest::newRow("duas falhas ainda não encerram")
+        << QStringList{"FULANO", "MARIA"} << QStringList{"x", "errada"} << QStringList{desconhecido, invalida} << 2
+        << "EdtSenha" << false;
+    QTest::newRow("três falhas encerram")
+        << QStringList{"FULANO", "MARIA", "FULANO"} << QStringList{"x", "errada", "x"}
+        << QStringList{desconhecido, invalida, desconhecido, esgotado} << 3 << "" << true;
+    QTest::newRow("dois suspensos e uma senha errada encerram")
+        << QStringList{"JOSE", "JOSE", "MARIA"} << QStringList{"segredo", "segredo", "errada"}
+        << QStringList{suspenso, suspenso, invalida, esgotado} << 3 << "" << true;
+}
+
+void TstLogin::recusas()
+{
+    QFETCH(QStringList, usuarios);
+    QFETCH(QStringList, senhas);
+    QFETCH(QStringList, mensagens);
+    QFETCH(int, tentativas);
+    QFETCH(QString, foco);
+    QFETCH(bool, encerra);
+    for (int i = 0; i < usuarios.size(); ++i)
+        identifica(usuarios.at(i), senhas.at(i));
+    QCOMPARE(erros(), mensagens);
+    QCOMPARE(login->Tentativas(), tentativas);
+    QCOMPARE(Sessao::SessaoCodUsuario, -1);
+    QCOMPARE(encerramentos, encerra ? 1 : 0);
+    QCOMPARE(login->isVisible(), !encerra);
+    QVERIFY(paineis.isEmpty());
+    if (!encerra) {
+        QVERIFY(botao("BtnConfirmar")->isEnabled());
+        QVERIFY(botao("BtnCancelar")->isEnabled());
+    }
+    if (!foco.isEmpty())
+        QCOMPARE(focado(), foco);
+}
+
+void TstLogin::cancelarEncerra()
+{
+    QTest::mouseClick(botao("BtnCancelar"), Qt::LeftButton);
+    QVERIFY(!login->isVisible());
+    QCOMPARE(encerramentos, 1);
+}
+
+void TstLogin::entrada_data()
+{
+    QTest::addColumn<QString>("nick");
+    QTest::addColumn<QString>("senhaDigitada");
+    QTest::addColumn<int>("codigo");
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<int>("cargo");
+    QTest::newRow("senha guardada como hash") << "MARIA" << "segredo" << 1 << "Maria Conceição" << 2;
+    QTest::newRow("senha em claro de um banco antigo") << "ADM" << "1" << 0 << TFormLogIn::NomeSuporte() << 1;
+}
+
+void TstLogin::entrada()
+{
+    QFETCH(QString, nick);
+    QFETCH(QString, senhaDigitada);
+    QFETCH(int, codigo);
+    QFETCH(QString, nome);
+    QFETCH(int, cargo);
+    const QString guardada = QStringLiteral("select Senha from Usuarios where CodUsuario = %1").arg(codigo);
+    const QString antes = valor(guardada);
+    identifica(nick, senhaDigitada);
+    QCOMPARE(erros(), QStringList());
+    QCOMPARE(login->result(), int(QDialog::Accepted));
+    QVERIFY(!login->isVisible());
+    QCOMPARE(encerramentos, 0);
+    QCOMPARE(aposLogin, 1);
+    QCOMPARE(Sessao::SessaoCodUsuario, codigo);
+    QCOMPARE(Sessao::SessaoNome, nome);
+    QCOMPARE(Sessao::SessaoNick, nick);
+    QCOMPARE(Sessao::SessaoCargo, cargo);
+    QCOMPARE(Sessao::SessaoLoja, -1);
+    QCOMPARE(paineis.value(2), nick);
+    QCOMPARE(paineis.value(3), Relogio::Hoje().toString(QStringLiteral("dd/MM/yyyy")));
+    // A hash stays as it was; a clear value has become the hash of the same password.
+    const QString depois = valor(guardada);
+    QVERIFY(SenhaProtegida(depois));
+    QVERIFY(ConfereSenha(senhaDigitada, depois));
+    QCOMPARE(depois == antes, SenhaProtegida(antes));
+}
+
+// When the hash cannot be stored, the failure is logged and shown without the
+// password or its hash: the update binds them.
+void TstLogin::senhaNuncaNoLog()
+{
+    QVERIFY(ExecutaSql(QStringList{QStringLiteral("update Usuarios set Senha = 'clara' where Nick = 'MARIA'"),
+                                   QStringLiteral("alter table Usuarios rename to UsuariosBase"),
+                                   QStringLiteral("create view Usuarios as select distinct * from UsuariosBase")},
+                       banco->db));
+    identifica(QStringLiteral("MARIA"), QStringLiteral("clara"));
+    QCOMPARE(Sessao::SessaoCodUsuario, 1);
+    QCOMPARE(msg->Textos(), QStringList{MensagemErroSql()});
+    QCOMPARE(valor(QStringLiteral("select count(*) from LogErroSistema")), QStringLiteral("1"));
+    const QString registro = valor(QStringLiteral("select LESScript || ' ' || LESMensagemErro || ' ' || LESTelaErro "
+                                                  "from LogErroSistema"));
+    QVERIFY2(registro.contains(QLatin1String("FormLogIn")), qPrintable(registro));
+    for (const char *segredo : {"clara", "$argon2"})
+        QVERIFY2(!registro.contains(QLatin1String(segredo)) && !msg->Textos().join(' ').contains(QLatin1String(segredo)),
+                 qPrintable(registro));
+}
+
+QTEST_MAIN(TstLogin)
+#include "tst_login.moc"

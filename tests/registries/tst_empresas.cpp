@@ -1,0 +1,455 @@
+#include "ClientesTeste.h"
+#include "ConjuntoRegistros.h"
+#include "ContatosClientes.h"
+#include "Mensagens.h"
+#include "PainelPesquisa.h"
+#include "RegistroEditavel.h"
+#include "RegrasClientes.h"
+#include "TFormEmpresas.h"
+#include "TFormSelEmpresa.h"
+#include "TFrameDBToolBar.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QTabWidget>
+#include <QPushButton>
+#include <QToolButton>
+
+// The company registry on both engines: a new company saved with its defaults and
+// exchange slots, the save checks in their order, the field checks (CNPJ, state
+// registration against the city's UF, cities), the deletion refusals, the 180-day
+// notice, occurrences numbered across companies and the other representatives' right.
+class TstEmpresas : public QObject
+{
+    Q_OBJECT
+private:
+    ClientesTeste t;
+    QPointer<TFormEmpresas> tela;
+
+    TFormEmpresas *abre();
+    // A new company filled so that every save check passes.
+    void novaValida(TFormEmpresas *f, const QString &nome);
+    static void grava(TFormEmpresas *f) { f->BarraFerramentas()->BotaoDe(TFrameDBToolBar::Gravar)->click(); }
+    void escolhe(TFormEmpresas *f, qint64 codigo);
+
+private slots:
+    void init();
+    void cleanup();
+    void gravaNova();
+    void verificacoesAoGravar_data();
+    void verificacoesAoGravar();
+    void simplesNacional_data();
+    void simplesNacional();
+    void conferenciaCampo_data();
+    void conferenciaCampo();
+    void exclusaoRecusada_data();
+    void exclusaoRecusada();
+    void exclusaoLevaContatos();
+    void aviso180Dias_data();
+    void aviso180Dias();
+    void ocorrenciasNumeradasNoSistema();
+    void alterarDeOutrosRepresentantes_data();
+    void alterarDeOutrosRepresentantes();
+    void selecaoDevolveEmpresa();
+    void contatosNumeradosEPrincipal();
+};
+
+void TstEmpresas::init() { QVERIFY(t.prepara()); }
+
+void TstEmpresas::cleanup()
+{
+    if (tela) {
+        tela->Registro()->Descartar();
+        delete tela;
+    }
+    t.encerra();
+}
+
+TFormEmpresas *TstEmpresas::abre()
+{
+    tela = new TFormEmpresas(nullptr, t.db());
+    tela->show();
+    QTest::qWait(150);
+    return tela;
+}
+
+void TstEmpresas::novaValida(TFormEmpresas *f, const QString &nome)
+{
+    QVERIFY(f->Registro()->Incluir());
+    RegistroEditavel *r = f->Registro();
+    r->DefineValor(QStringLiteral("CliNome"), nome);
+    r->DefineValor(QStringLiteral("CliEndCodCidade"), 1);
+    r->DefineValor(QStringLiteral("CliEndCobCodCidade"), 1);
+    r->DefineValor(QStringLiteral("CliOptanteSN"), QStringLiteral("S"));
+}
+
+void TstEmpresas::escolhe(TFormEmpresas *f, qint64 codigo)
+{
+    if (!f->Pesquisa()->CaixaTodos()->isChecked())
+        f->Pesquisa()->CaixaTodos()->click();
+    QVERIFY(f->Registro()->Lista()->Localiza(QStringLiteral("CliCodigo"), codigo));
+}
+
+void TstEmpresas::gravaNova()
+{
+    TFormEmpresas *f = abre();
+    novaValida(f, QStringLiteral("ACME LTDA"));
+    f->Registro()->DefineValor(QStringLiteral("CliFone"), QStringLiteral("1133334444"));
+    grava(f);
+    QCOMPARE(t.msg->Textos(), QStringList());
+    QCOMPARE(t.valor(QStringLiteral("select CliPFPJ || CliSituacao || CliClassificacao || CliDestacarIpi from Clientes "
+                                    "where CliCodigo = 1")),
+             QStringLiteral("JPAS"));
+    QCOMPARE(t.valor(QStringLiteral("select TPCCod from Clientes where CliCodigo = 1")), QStringLiteral("4"));
+    QCOMPARE(t.valor(QStringLiteral("select Usu_insert from Clientes where CliCodigo = 1")), QStringLiteral("7"));
+    QCOMPARE(Sessao::AreaTroca(1).toLongLong(), 1);
+    QCOMPARE(Sessao::AreaTroca(2).toString(), QStringLiteral("P"));
+    QCOMPARE(Sessao::AreaTroca(4).toString(), QStringLiteral("ACME LTDA"));
+    // the list shows it, with its city
+    QCOMPARE(f->Registro()->Lista()->Valor(QStringLiteral("Cidade")).toString(), QStringLiteral("SP - SAO PAULO"));
+}
+
+void TstEmpresas::verificacoesAoGravar_data()
+{
+    QTest::addColumn<QString>("coluna");
+    QTest::addColumn<QVariant>("valor");
+    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<int>("subPagina");
+    QTest::newRow("sem nome") << "CliNome" << QVariant() << "Razão social deve ser informada !" << 0;
+    QTest::newRow("telefone com hífen") << "CliFone" << QVariant("3333-4444")
+                                        << "Informe somente números para o campo Telefone." << 0;
+    QTest::newRow("fax com letras") << "CliRecFone" << QVariant("33A34444") << "Informe somente números para o campo Fax."
+                                    << 0;
+    QTest::newRow("celular") << "CliCelular" << QVariant("9 9999") << "Informe somente números para o campo Celular." << 0;
+    QTest::newRow("gratuito") << "CliFoneGratuito" << QVariant("0800-1")
+                              << "Informe somente números para o campo Telefone Gratuito." << 0;
+    QTest::newRow("sem cidade") << "CliEndCodCidade" << QVariant() << "Cidade do contrato social deve ser informada !" << 1;
+    QTest::newRow("sem cidade de correspondência") << "CliEndCobCodCidade" << QVariant()
+                                                   << "Cidade para correspondência deve ser informada !" << 1;
+    QTest::newRow("CNPJ de outra empresa") << "CliCNPJ" << QVariant("11222333000181") << "CNPJ já cadastrado !" << 0;
+    QTest::newRow("IE do RJ numa cidade de SP") << "CliInscEstadual" << QVariant("78045302")
+                                                << "Inscrição estadual inválida para esta UF !" << 0;
+    QTest::newRow("CEP de 7 dígitos") << "CliEndCEP" << QVariant("1234567") << "CEP do contrato social deve ser informado."
+                                      << 1;
+    QTest::newRow("CEP de correspondência curto") << "CliEndCobCEP" << QVariant("123")
+                                                  << "CEP correspondência deve ser infomado." << 1;
+}
+
+void TstEmpresas::verificacoesAoGravar()
+{
+    QFETCH(QString, coluna);
+    QFETCH(QVariant, valor);
+    QFETCH(QString, mensagem);
+    QFETCH(int, subPagina);
+    QVERIFY(t.insere(QStringLiteral("50|J|OUTRA SA|11222333000181")));
+    TFormEmpresas *f = abre();
+    novaValida(f, QStringLiteral("NOVA LTDA"));
+    f->Registro()->DefineValor(coluna, valor);
+    grava(f);
+    QCOMPARE(t.ultimaMensagem(), mensagem);
+    QCOMPARE(f->Registro()->EstadoEdicao(), int(RegistroEditavel::Inserindo));
+    QCOMPARE(f->SubPaginas()->currentIndex(), subPagina);
+    QCOMPARE(t.valor(QStringLiteral("select count(*) from Clientes")), QStringLiteral("1"));
+    // an empty CEP is accepted
+    if (coluna.endsWith(QLatin1String("CEP"))) {
+        f->Registro()->DefineValor(coluna, QVariant());
+        grava(f);
+        QCOMPARE(t.valor(QStringLiteral("select count(*) from Clientes")), QStringLiteral("2"));
+    }
+}
+
+void TstEmpresas::simplesNacional_data()
+{
+    QTest::addColumn<bool>("resposta");
+    QTest::newRow("continua sem a informação") << true;
+    QTest::newRow("volta ao campo") << false;
+}
+
+void TstEmpresas::simplesNacional()
+{
+    QFETCH(bool, resposta);
+    TFormEmpresas *f = abre();
+    novaValida(f, QStringLiteral("SEM SN LTDA"));
+    f->Registro()->DefineValor(QStringLiteral("CliOptanteSN"), QVariant());
+    t.msg->Responde(resposta);
+    grava(f);
+    QVERIFY(t.ultimaMensagem().startsWith(QStringLiteral("É importante informar se a empresa é ou não optante")));
+    QCOMPARE(t.valor(QStringLiteral("select count(*) from Clientes")), resposta ? QStringLiteral("1") : QStringLiteral("0"));
+    if (resposta)
+        QCOMPARE(t.valor(QStringLiteral("select coalesce(CliOptanteSN, 'vazio') from Clientes")), QStringLiteral("vazio"));
+}
+
+void TstEmpresas::conferenciaCampo_data()
+{
+    QTest::addColumn<QString>("coluna");
+    QTest::addColumn<QVariant>("valor");
+    QTest::addColumn<int>("cidade");
+    QTest::addColumn<bool>("aceito");
+    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<QString>("outraColuna");
+    QTest::addColumn<QString>("outroValor");
+    QTest::newRow("CNPJ inválido") << "CliCNPJ" << QVariant("11222333000182") << 1 << false << "CGC/CNPJ Inválido !!"
+                                   << "" << "";
+    QTest::newRow("CNPJ de outra empresa") << "CliCNPJ" << QVariant("11222333000181") << 1 << false
+                                           << "CNPJ já cadastrado !" << "" << "";
+    QTest::newRow("CNPJ válido") << "CliCNPJ" << QVariant("11444777000161") << 1 << true << "" << "" << "";
+    QTest::newRow("ISENTO marca o indicador") << "CliInscEstadual" << QVariant("ISENTO") << 1 << true << ""
+                                              << "CliIndIeDest" << "2";
+    QTest::newRow("indicador 2 escreve ISENTO") << "CliIndIeDest" << QVariant("2") << 1 << true << ""
+                                                << "CliInscEstadual" << "ISENTO";
+    QTest::newRow("IE de SP numa cidade de SP") << "CliInscEstadual" << QVariant("110042490114") << 1 << true << "" << ""
+                                                << "";
+    QTest::newRow("IE de SP numa cidade do RJ") << "CliInscEstadual" << QVariant("110042490114") << 2 << false << "" << ""
+                                                << "";
+    QTest::newRow("cidade inexistente") << "CliEndCodCidade" << QVariant(99) << 1 << false << "Cidade não cadastrada !"
+                                        << "" << "";
+    QTest::newRow("cidade no exterior") << "CliEndCodCidade" << QVariant(3) << 3 << true << "" << "CliIndConsFinal" << "1";
+    QTest::newRow("correspondência inexistente") << "CliEndCobCodCidade" << QVariant(98) << 1 << false
+                                                 << "Cidade não cadastrada !" << "" << "";
+    QTest::newRow("razão social repetida") << "CliNome" << QVariant("OUTRA SA") << 1 << false
+                                           << "Razão Social já cadastrado." + QuebraLinha() + "Deseja continuar ?" << ""
+                                           << "";
+}
+
+void TstEmpresas::conferenciaCampo()
+{
+    QFETCH(QString, coluna);
+    QFETCH(QVariant, valor);
+    QFETCH(int, cidade);
+    QFETCH(bool, aceito);
+    QFETCH(QString, mensagem);
+    QFETCH(QString, outraColuna);
+    QFETCH(QString, outroValor);
+    QVERIFY(t.insere(QStringLiteral("50|J|OUTRA SA|11222333000181")));
+    TFormEmpresas *f = abre();
+    novaValida(f, QStringLiteral("NOVA LTDA"));
+    RegistroEditavel *r = f->Registro();
+    r->DefineValor(QStringLiteral("CliEndCodCidade"), cidade);
+    r->DefineValor(coluna, valor);
+    t.msg->Responde(false);
+    QCOMPARE(RegrasClientes::ConfereCampo(*r, f->Perfil(), coluna), aceito);
+    if (!mensagem.isEmpty())
+        QCOMPARE(t.ultimaMensagem(), mensagem);
+    else if (aceito)
+        QCOMPARE(t.msg->Textos(), QStringList());
+    else
+        QVERIFY(!t.msg->Textos().isEmpty());   // the state registration helper tells why
+    if (!outraColuna.isEmpty())
+        QCOMPARE(r->Texto(outraColuna), outroValor);
+}
+
+void TstEmpresas::exclusaoRecusada_data()
+{
+    QTest::addColumn<QString>("referencia");
+    QTest::addColumn<QString>("mensagem");
+    const QString fim = QLatin1Char('.') + QuebraLinha() + QStringLiteral("Exclusão não permitida.");
+    QTest::newRow("vendas") << "insert into Movimento (MovCodigo, CliCodigo) values (1, 10)"
+                            << "Já existem vendas para essa empresa" + fim;
+    QTest::newRow("ocorrências") << "insert into Ocorrencias (OcoSeq, CliCod) values (1, 10)"
+                                 << "Já existem Ocorrências para essa empresa" + fim;
+    QTest::newRow("consignações") << "insert into ConsignacaoAcerto (CliCodigo) values (10)"
+                                  << "Já existem consignações para esse empresa" + fim;
+    QTest::newRow("atendimentos") << "insert into Consultas (ConsNumero, ConsPaciente, ConsPacienteEmpresa) values (1, 20, 10)"
+                                  << "Já existem atendimentos para essa empresa" + fim;
+    QTest::newRow("tabela de preços") << "insert into TabPrecoEmpresa (TPECod, CliCodigo) values (1, 10)"
+                                      << "Já existem tabelas de preços para essa empresa" + fim;
+    QTest::newRow("fechamentos") << "insert into FechamentoEmpresas (FECodigo, CliCodigo) values (1, 10)"
+                                 << "Já existem fechamentos para essa empresa" + fim;
+    QTest::newRow("pacientes") << "insert into Clientes (CliCodigo, CliPFPJ, CliNome, CliEmpresa) values (20, 'F', 'ANA', 10)"
+                               << "Já existem pacientes vinculados a essa empresa" + fim;
+}
+
+void TstEmpresas::exclusaoRecusada()
+{
+    QFETCH(QString, referencia);
+    QFETCH(QString, mensagem);
+    QVERIFY(t.insere(QStringLiteral("10|J|ACME|")));
+    QVERIFY(ExecutaSql(referencia, t.db()));
+    TFormEmpresas *f = abre();
+    escolhe(f, 10);
+    f->Paginas()->setCurrentWidget(f->PaginaManutencao());
+    t.msg->Limpa();
+    QVERIFY(!f->Registro()->Excluir());
+    QCOMPARE(t.msg->Textos(), QStringList{mensagem});
+    QVERIFY(!t.pedidos.contains(QStringLiteral("Cadastro: Empresas|E")));
+    QCOMPARE(t.valor(QStringLiteral("select CliNome from Clientes where CliCodigo = 10")), QStringLiteral("ACME"));
+}
+
+void TstEmpresas::exclusaoLevaContatos()
+{
+    QVERIFY(t.insere(QStringLiteral("10|J|ACME|")));
+    QVERIFY(t.insere(QStringLiteral("11|J|OUTRA|")));
+    QVERIFY(ExecutaSql(QStringList{QStringLiteral("insert into ClientesContatos (CliCodigo, CCSeq, CCNome) values (10, 1, 'A')"),
+                                   QStringLiteral("insert into ClientesContatos (CliCodigo, CCSeq, CCNome) values (10, 2, 'B')"),
+                                   QStringLiteral("insert into ClientesContatos (CliCodigo, CCSeq, CCNome) values (11, 1, 'C')")},
+                       t.db()));
+    TFormEmpresas *f = abre();
+    escolhe(f, 10);
+    t.msg->Responde(true);
+    QVERIFY(f->Registro()->Excluir());
+    QVERIFY(t.pedidos.contains(QStringLiteral("Cadastro: Empresas|E")));
+    QCOMPARE(t.valor(QStringLiteral("select count(*) from Clientes where CliCodigo = 10")), QStringLiteral("0"));
+    QCOMPARE(t.valor(QStringLiteral("select count(*) from ClientesContatos")), QStringLiteral("1"));
+}
+
+void TstEmpresas::aviso180Dias_data()
+{
+    QTest::addColumn<QString>("alteracao");
+    QTest::addColumn<bool>("avisa");
+    // today is 2026-03-04
+    QTest::newRow("181 dias") << "2025-09-04 09:00:00" << true;
+    QTest::newRow("180 dias") << "2025-09-05 09:00:00" << false;
+}
+
+void TstEmpresas::aviso180Dias()
+{
+    QFETCH(QString, alteracao);
+    QFETCH(bool, avisa);
+    QVERIFY(t.insere(QStringLiteral("10|J|ACME|")));
+    QVERIFY(ExecutaSqlValores(QStringLiteral("update Clientes set Data_Updat = ? where CliCodigo = 10"), {alteracao},
+                              t.db()));
+    TFormEmpresas *f = abre();
+    escolhe(f, 10);
+    t.msg->Limpa();
+    f->Paginas()->setCurrentWidget(f->PaginaManutencao());
+    QTest::qWait(20);
+    const QString aviso = QString(28, QLatin1Char(' ')) + QStringLiteral("ATENÇÃO") + QuebraLinha() + QuebraLinha()
+                          + QStringLiteral("Empresa a mais de 180 dias sem atualização cadastral.");
+    QCOMPARE(t.msg->Textos(), avisa ? QStringList{aviso} : QStringList());
+}
+
+void TstEmpresas::ocorrenciasNumeradasNoSistema()
+{
+    QVERIFY(t.insere(QStringLiteral("10|J|ACME|")));
+    QVERIFY(t.insere(QStringLiteral("11|J|BETA|")));
+    QVERIFY(ExecutaSql(QStringLiteral("insert into Ocorrencias (OcoSeq, CliCod, TipoContato) values (5, 10, 1)"), t.db()));
+    TFormEmpresas *f = abre();
+    escolhe(f, 11);
+    f->Paginas()->setCurrentWidget(f->PaginaOcorrencias());
+    RegistroEditavel *o = f->RegistroOcorrencias();
+    QCOMPARE(o->Lista()->Quantidade(), 0);
+    f->BarraOcorrencias()->BotaoDe(TFrameDBToolBar::Incluir)->click();
+    QCOMPARE(o->EstadoEdicao(), int(RegistroEditavel::Inserindo));
+    // only the occurrences page is visible while editing
+    QVERIFY(!f->Paginas()->isTabVisible(0));
+    f->BarraOcorrencias()->BotaoDe(TFrameDBToolBar::Gravar)->click();
+    QCOMPARE(t.ultimaMensagem(), QStringLiteral("Tipo de ocorrência deve ser informado !"));
+    o->DefineValor(QStringLiteral("TipoContato"), 1);
+    f->BarraOcorrencias()->BotaoDe(TFrameDBToolBar::Gravar)->click();
+    QCOMPARE(t.ultimaMensagem(), QStringLiteral("Descrição deve ser informada !"));
+    o->DefineValor(QStringLiteral("OcoDescricao"), QStringLiteral("Visita ao RH"));
+    f->BarraOcorrencias()->BotaoDe(TFrameDBToolBar::Gravar)->click();
+    QCOMPARE(t.valor(QStringLiteral("select CliCod || '/' || OcoRepresentante from Ocorrencias where OcoSeq = 6")),
+             QStringLiteral("11/7"));
+    QCOMPARE(o->Lista()->Quantidade(), 1);
+    QVERIFY(f->Paginas()->isTabVisible(0));
+}
+
+void TstEmpresas::alterarDeOutrosRepresentantes_data()
+{
+    QTest::addColumn<QVariant>("representante");
+    QTest::addColumn<QString>("direito");
+    QTest::addColumn<bool>("recusa");
+    QTest::newRow("sem representante") << QVariant() << "Cadastro: Empresas|A" << false;
+    QTest::newRow("o próprio usuário") << QVariant(7) << "Cadastro: Empresas|A" << false;
+    QTest::newRow("outro, concedido") << QVariant(8) << "Cadastro: Empresas: Alterar de outros representantes|A" << false;
+    QTest::newRow("outro, recusado") << QVariant(8) << "Cadastro: Empresas: Alterar de outros representantes|A" << true;
+}
+
+void TstEmpresas::alterarDeOutrosRepresentantes()
+{
+    QFETCH(QVariant, representante);
+    QFETCH(QString, direito);
+    QFETCH(bool, recusa);
+    QVERIFY(t.insere(QStringLiteral("10|J|ACME|")));
+    QVERIFY(ExecutaSqlValores(QStringLiteral("update Clientes set CliRepresentante = ? where CliCodigo = 10"),
+                              {representante}, t.db()));
+    QVERIFY(ExecutaSql(QStringLiteral("insert into Ocorrencias (OcoSeq, CliCod, TipoContato, OcoDescricao) values (1, 10, 1, 'X')"),
+                       t.db()));
+    if (recusa)
+        t.recusadas << direito;
+    TFormEmpresas *f = abre();
+    escolhe(f, 10);
+    f->Paginas()->setCurrentWidget(f->PaginaOcorrencias());
+    t.pedidos.clear();
+    f->BarraOcorrencias()->AcaoDe(TFrameDBToolBar::Alterar)->trigger();
+    QCOMPARE(t.pedidos, QStringList{direito});
+    QCOMPARE(f->RegistroOcorrencias()->EstadoEdicao(),
+             int(recusa ? RegistroEditavel::Navegando : RegistroEditavel::Editando));
+    f->RegistroOcorrencias()->Descartar();
+}
+
+void TstEmpresas::selecaoDevolveEmpresa()
+{
+    QVERIFY(t.insere(QStringLiteral("10|J|ACME|")));
+    QVERIFY(t.insere(QStringLiteral("11|F|ANA PACIENTE|")));
+    TFormSelEmpresa sel(nullptr, t.db());
+    sel.show();
+    QTest::qWait(150);
+    sel.Painel()->CaixaTodos()->click();
+    QCOMPARE(sel.Lista()->Quantidade(), 1);
+    sel.Selecionar();
+    QCOMPARE(Sessao::AreaTroca(1).toLongLong(), 10);
+    QCOMPARE(Sessao::AreaTroca(2).toString(), QStringLiteral("ACME"));
+    QVERIFY(!sel.BotaoCadastrar() || !sel.BotaoCadastrar()->isVisible());
+}
+
+void TstEmpresas::contatosNumeradosEPrincipal()
+{
+    QVERIFY(t.insere(QStringLiteral("10|J|ACME|")));
+    QVERIFY(t.insere(QStringLiteral("11|J|BETA|")));
+    QVERIFY(ExecutaSql(QStringLiteral("insert into ClientesContatos (CliCodigo, CCSeq, CCNome, CCStatus) values (11, 7, 'X', 'A')"),
+                       t.db()));
+    TFormEmpresas *f = abre();
+    escolhe(f, 10);
+    PaginaContatos *c = f->Contatos();
+    f->Paginas()->setCurrentWidget(c);
+    auto recado = [this] { return t.valor(QStringLiteral("select coalesce(CliRecado, 0) from Clientes where CliCodigo = 10")); };
+    auto novo = [&](const QString &nome, const QString &sexo) {
+        QVERIFY(c->Incluir());
+        c->DefineTexto(QStringLiteral("CCNome"), nome);
+        c->DefineTexto(QStringLiteral("CCSexo"), sexo);
+        QVERIFY(c->Gravar());
+    };
+    // checks of a save
+    QVERIFY(c->Incluir());
+    QVERIFY(!f->Paginas()->isTabVisible(0));
+    c->DefineTexto(QStringLiteral("CCNome"), QStringLiteral("ANA"));
+    QVERIFY(!c->Gravar());
+    QCOMPARE(t.ultimaMensagem(), QStringLiteral("Informe o sexo."));
+    QVERIFY(c->Descartar());
+    // numbered per company; the first one saved becomes the main contact
+    novo(QStringLiteral("ANA"), QStringLiteral("F"));
+    QCOMPARE(recado(), QStringLiteral("1"));
+    QCOMPARE(Sessao::AreaTroca(6).toLongLong(), 1);
+    novo(QStringLiteral("BIA"), QStringLiteral("F"));
+    novo(QStringLiteral("CAIO"), QStringLiteral("M"));
+    QCOMPARE(t.valor(QStringLiteral("select max(CCSeq) from ClientesContatos where CliCodigo = 10")), QStringLiteral("3"));
+    QCOMPARE(recado(), QStringLiteral("1"));
+    auto cancela = [&](int seq) {
+        QVERIFY(c->Lista()->Localiza(QStringLiteral("CCSeq"), seq));
+        QVERIFY(c->Alterar());
+        c->DefineTexto(QStringLiteral("CCStatus"), QStringLiteral("C"));
+        QVERIFY(c->Gravar());
+    };
+    // cancelling the main contact passes the role to the lowest other active one
+    cancela(1);
+    QCOMPARE(recado(), QStringLiteral("2"));
+    cancela(2);
+    QCOMPARE(recado(), QStringLiteral("3"));
+    // the only active contact cancelled: no main contact
+    cancela(3);
+    QCOMPARE(recado(), QStringLiteral("0"));
+    t.msg->Limpa();
+    QVERIFY(!c->DefinePrincipal());
+    QCOMPARE(t.ultimaMensagem(), QStringLiteral("Esse contato está cancelado.") + QuebraLinha()
+                                     + QStringLiteral("Você pode definir como principal apenas contatos ativos."));
+    // a contact named by a sale cannot be deleted
+    QVERIFY(ExecutaSql(QStringLiteral("insert into PedidosVendas (CliCodigo, CCSeq) values (10, 3)"), t.db()));
+    QVERIFY(!c->Excluir());
+    QCOMPARE(t.ultimaMensagem(), QStringLiteral("Não será possível excluir esse contato,") + QuebraLinha()
+                                     + QStringLiteral("pois ele já está vinculado a um orçamento ou venda."));
+    QCOMPARE(t.valor(QStringLiteral("select count(*) from ClientesContatos where CliCodigo = 11")), QStringLiteral("1"));
+}
+
+QTEST_MAIN(TstEmpresas)
+#include "tst_empresas.moc"

@@ -1,0 +1,172 @@
+#include "AtualizaBandoDadosVestalia.h"
+#include "AuxiliarEsquema.h"
+#include "BancoTeste.h"
+#include "Dialeto.h"
+#include "MensageiroRoteiro.h"
+#include "MotorAtualizacao.h"
+#include "PreparaBanco.h"
+#include "Sistema.h"
+#include <QTest>
+
+// The edition step that lets the contains-search of the patient and company lists use
+// an index: a trigram index of qv_busca(CliNome) on PostgreSQL, nothing on SQLite. The
+// searches built by Dialeto::ContemTexto return the same rows with or without it.
+class TstBuscaClientes : public QObject
+{
+    Q_OBJECT
+
+    BancoTeste *banco = nullptr;
+    QSqlDatabase db;
+    const QString indice = QStringLiteral("ix_clientes_clinome_busca");
+
+    static bool postgres() { return BancoTeste::MotorEmTeste() == Motor::PostgreSQL; }
+
+    // The date of the step that creates the index, found by its operation.
+    static QDateTime dataDoPasso()
+    {
+        for (const Passo &p : PassosEdicao())
+            for (const Operacao &o : p.operacoes)
+                if (o.descricao.contains(QLatin1String("Clientes.CliNome")))
+                    return LeDataPasso(p.data);
+        return QDateTime();
+    }
+    static QDateTime carimbo(const QSqlDatabase &d)
+    {
+        return LeCarimbo(Valor(d, QStringLiteral("select UltimaAtualizacaoVestalia from ParametrosVestalia")));
+    }
+
+    // The indexes of Clientes: name and definition (PostgreSQL) or name (SQLite).
+    static QStringList indicesClientes(const QSqlDatabase &d)
+    {
+        return Linhas(d, postgres() ? QStringLiteral("select indexname, indexdef from pg_indexes "
+                                                     "where tablename = 'clientes' order by 1")
+                                    : QStringLiteral("select lower(name) from sqlite_schema where type = 'index' "
+                                                     "and lower(tbl_name) = 'clientes' order by 1"));
+    }
+
+    static bool insereFixture(const QSqlDatabase &d)
+    {
+        return Executa(d, QString::fromUtf8(
+            "insert into Clientes (CliCodigo, CliPFPJ, CliNome) values "
+            "(1, 'J', 'CONCEIÇÃO TRANSPORTES LTDA'), (2, 'F', 'JOÃO DA SILVA'), "
+            "(3, 'F', 'MARIA DA CONCEIÇÃO SOUZA'), (4, 'F', 'JOAO PEDRO ALVES'), "
+            "(5, 'F', 'ANA 100% SAÚDE'), (6, 'F', 'SEBASTIÃO CONCEICAO'), (7, 'F', 'ANTÔNIO SILVEIRA')"));
+    }
+
+    // Codes of the patients a typed text finds, as the list runs the search.
+    static QStringList busca(const QSqlDatabase &d, const QString &digitado)
+    {
+        return Linhas(d, QStringLiteral("select CliCodigo from Clientes where CliPFPJ = 'F' and (%1) order by CliCodigo")
+                             .arg(Dialeto::Para(d).ContemTexto(QStringLiteral("CliNome"), digitado)));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        banco = new BancoTeste();
+        db = banco->db;
+        QVERIFY(banco->Valido());
+        QVERIFY(dataDoPasso().isValid());
+        QVERIFY(Prepara(db));
+        QVERIFY(insereFixture(db));
+    }
+    void cleanupTestCase()
+    {
+        db = QSqlDatabase();
+        delete banco;
+    }
+
+    // A new database: the step ran and was stamped; PostgreSQL has the GIN trigram
+    // index of the folded name, SQLite only the unique index of the code.
+    void indiceDoBancoNovo()
+    {
+        QVERIFY(carimbo(db) >= dataDoPasso());
+        QCOMPARE(Valor(db, QStringLiteral("select count(*) from LogErroSistema")), QStringLiteral("0"));
+        const QStringList indices = indicesClientes(db);
+        if (postgres()) {
+            QCOMPARE(indices.filter(indice).size(), 1);
+            const QString def = indices.filter(indice).value(0);
+            QVERIFY2(def.contains(QLatin1String("USING gin (qv_busca((clinome)::text) gin_trgm_ops)")), qPrintable(def));
+        } else {
+            QCOMPARE(indices, QStringList{QStringLiteral("uk_clientes")});
+        }
+    }
+
+    void buscaContemTexto_data()
+    {
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<QStringList>("codigos");
+        QTest::newRow("sem acento acha acentuados") << QStringLiteral("joao") << QStringList{"2", "4"};
+        QTest::newRow("com acento acha sem acento") << QString::fromUtf8("Conceição") << QStringList{"3", "6"};
+        QTest::newRow("meio do nome") << QStringLiteral("silv") << QStringList{"2", "7"};
+        QTest::newRow("duas letras") << QString::fromUtf8("ÃO") << QStringList{"2", "3", "4", "6"};
+        QTest::newRow("porcento literal") << QStringLiteral("0%") << QStringList{"5"};
+        QTest::newRow("nada") << QStringLiteral("xqzw") << QStringList{};
+    }
+    // Without and (PostgreSQL) with the index forced, the same rows; with three letters
+    // or more the plan goes through the index, so it serves what ContemTexto writes.
+    void buscaContemTexto()
+    {
+        QFETCH(QString, digitado);
+        QFETCH(QStringList, codigos);
+        QCOMPARE(busca(db, digitado), codigos);
+        if (!postgres())
+            return;
+        // Only a bitmap scan of the trigram index is left to the planner.
+        QVERIFY(Executa(db, QStringLiteral("set enable_seqscan = off")));
+        QVERIFY(Executa(db, QStringLiteral("set enable_indexscan = off")));
+        const QStringList comIndice = busca(db, digitado);
+        const QString plano = Linhas(db, QStringLiteral("explain select CliCodigo from Clientes where %1")
+                                             .arg(Dialeto::Para(db).ContemTexto(QStringLiteral("CliNome"), digitado)))
+                                  .join(QLatin1Char('\n'));
+        QVERIFY(Executa(db, QStringLiteral("reset enable_seqscan")));
+        QVERIFY(Executa(db, QStringLiteral("reset enable_indexscan")));
+        QCOMPARE(comIndice, codigos);
+        if (DobraParaBusca(digitado).size() >= 3)
+            QVERIFY2(plano.contains(indice), qPrintable(plano));
+    }
+
+    // Run again on a database that already has everything: nothing changes, nothing fails.
+    void passoDeNovo()
+    {
+        const QStringList antes = indicesClientes(db);
+        QVERIFY(Executa(db, QStringLiteral("update ParametrosVestalia set UltimaAtualizacaoVestalia = '%1'")
+                                .arg(DataHoraISO(dataDoPasso().addSecs(-60)))));
+        MensageiroRoteiro mensagens;
+        QVERIFY(AtualizaTabelasVestalia(db));
+        QCOMPARE(mensagens.mensagens.size(), 0);
+        QVERIFY(carimbo(db) >= dataDoPasso());
+        QCOMPARE(indicesClientes(db), antes);
+        QCOMPARE(Valor(db, QStringLiteral("select count(*) from LogErroSistema")), QStringLiteral("0"));
+        QCOMPARE(busca(db, QStringLiteral("joao")), (QStringList{"2", "4"}));
+    }
+
+    // PostgreSQL where pg_trgm cannot be created (here a function of its own name is in
+    // the way): the failure is logged, nothing is shown, the start-up goes on, the step
+    // is stamped, and the searches still work without the index.
+    void semExtensaoSegueSemIndice()
+    {
+        if (!postgres())
+            QSKIP("PostgreSQL only");
+        BancoTeste outro(QStringLiteral("semtrgm"));
+        QVERIFY(outro.Valido());
+        const QSqlDatabase d = outro.db;
+        QVERIFY(Executa(d, QStringLiteral("create function similarity(text, text) returns real language sql "
+                                          "immutable as 'select 0::real'")));
+        MensageiroRoteiro mensagens;
+        Sistema::FalhaAbertura = false;
+        QVERIFY(PreparaBancoDeDados(d));
+        QVERIFY(!Sistema::FalhaAbertura);
+        QCOMPARE(mensagens.Quantos(Mensageiro::Tipo::Erro), 0);
+        QVERIFY(carimbo(d) >= dataDoPasso());
+        QCOMPARE(Valor(d, QStringLiteral("select count(*) from pg_extension where extname = 'pg_trgm'")), QStringLiteral("0"));
+        QCOMPARE(indicesClientes(d).filter(indice).size(), 0);
+        QCOMPARE(Linhas(d, QStringLiteral("select LESScript from LogErroSistema")),
+                 QStringList{QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm")});
+        QVERIFY(insereFixture(d));
+        QCOMPARE(busca(d, QString::fromUtf8("conceição")), (QStringList{"3", "6"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstBuscaClientes)
+#include "tst_buscaclientes.moc"
