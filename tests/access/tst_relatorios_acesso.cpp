@@ -1,3 +1,7 @@
+#include "ExportaRelatorio.h"
+#include <QTemporaryDir>
+#include <QStandardPaths>
+#include <QProcess>
 #include "BancoTeste.h"
 #include "DefinicoesTabelas.h"
 #include "MensageiroRoteiro.h"
@@ -37,6 +41,7 @@ private slots:
     void codigosDasCaixas();
     void listaCargos_data();
     void listaCargos();
+    void pdfsLegiveis();
 };
 
 void TstRelatoriosAcesso::init()
@@ -250,6 +255,46 @@ void TstRelatoriosAcesso::listaCargos()
     QCOMPARE(achadas, linhas);
     QCOMPARE(t.contains(QStringLiteral("Abrir")), analitico);
     QVERIFY(t.contains(QStringLiteral("Código")) && t.contains(QStringLiteral("Descrição")));
+}
+
+// Both reports as the person gets them: a PDF whose text holds every band.
+void TstRelatoriosAcesso::pdfsLegiveis()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed");
+    QTemporaryDir pasta;
+    auto texto = [&](const Relatorio &r, const QString &nome) {
+        const QString arquivo = pasta.filePath(nome);
+        if (!ExportaPdf(r, arquivo).isEmpty())
+            return QString();
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
+        p.waitForFinished(20000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    FiltroAuditoriaAcesso f;
+    f.tela = QStringLiteral("Todas");
+    const ConsultaAuditoriaAcesso c = MontaConsultaAuditoria(f, db());
+    QList<QSqlRecord> linhas;
+    QVERIFY(ConsultaRelatorio(c.sql, QStringLiteral("Relatório de Auditoria de Acesso"), linhas, db()));
+    Relatorio auditoria = MontaRelatorioAuditoria(linhas, c.filtro);
+    auditoria.cabecalho = QStringLiteral("CLÍNICA SÃO LUCAS");
+    const QString a = texto(auditoria, QStringLiteral("auditoria.pdf"));
+    for (const QString &esperado : {QStringLiteral("CLÍNICA SÃO LUCAS"), QStringLiteral("RELATÓRIO DE AUDITORIA DE ACESSO"),
+                                    QStringLiteral("Filtrado por :"), QStringLiteral("Todas as telas;"), QStringLiteral("ANA"), QStringLiteral("BETO"), QStringLiteral("Agenda: Médica"),
+                                    QStringLiteral("VISUALIZAR"), QStringLiteral("EXCLUIR"), QStringLiteral("Página : 1")})
+        QVERIFY2(a.contains(esperado), qPrintable(esperado));
+
+    FiltroListaCargos fc;
+    fc.cargo = QStringLiteral("TODOS");
+    fc.analitico = true;
+    Relatorio cargos;
+    QVERIFY(MontaRelatorioListaCargos(fc, cargos, QStringLiteral("Listagem de cargos"), db()));
+    const QString l = texto(cargos, QStringLiteral("cargos.pdf"));
+    for (const QString &esperado : {QStringLiteral("LISTAGEM DE CARGOS - ANALÍTICO"), QStringLiteral("Filtrado por: Cargo TODOS;"),
+                                    QStringLiteral("ADMINISTRADOR"), QStringLiteral("RECEPÇÃO"), QStringLiteral("Cadastro: Pacientes"),
+                                    QStringLiteral("Abrir"), QStringLiteral("Página :")})
+        QVERIFY2(l.contains(esperado), qPrintable(esperado));
 }
 
 QTEST_MAIN(TstRelatoriosAcesso)
