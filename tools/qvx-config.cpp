@@ -1,8 +1,8 @@
 // Writes the connection file ConfigQvx.cfg of an installation.
 //
 //   qvx-config --provider SQLite --database Quorvix.db
-//   qvx-config --provider PostgreSQL --server db.clinica --port 5432 --database quorvix \
-//              --user quorvix --password-stdin < senha.txt
+//   qvx-config --provider PostgreSQL --server db.clinica --port 5432 --database quorvix
+//              --user quorvix --password-stdin < senha.txt      (one command line)
 //
 // The password is read from standard input or from QVX_DB_PASSWORD, never from the
 // command line, and the file is readable by its owner only.

@@ -56,8 +56,6 @@ private:
     std::function<qint64()> principal;
 };
 
-QString n(qint64 v) { return QString::number(v); }
-
 } // namespace
 
 PaginaContatos::PaginaContatos(const PerfilClientes &p, RegistroEditavel *c, const QSqlDatabase &banco, QWidget *parent)
