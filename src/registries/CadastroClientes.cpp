@@ -15,18 +15,12 @@
 #include "RegistroEditavel.h"
 #include "Relogio.h"
 #include "Sessao.h"
-#include "TFormSel.h"
 #include "TFrameDBToolBar.h"
 #include "Telas.h"
 #include "VinculoCampos.h"
-#if __has_include("TFormSelCidade.h")
 #include "TFormSelCidade.h"
-#define QVX_TEM_SELCIDADE 1
-#endif
-#if __has_include("TFormSelTipoContato.h")
 #include "TFormSelTipoContato.h"
-#define QVX_TEM_SELTIPOCONTATO 1
-#endif
+#include "TFormSelUsuario.h"
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -72,52 +66,9 @@ QToolButton *botaoBusca(QWidget *pai, const QString &nome)
     return b;
 }
 
-// A selection dialog of cities (the city registry's own dialog when it is there).
-QDialog *selecaoCidade(const QSqlDatabase &db)
-{
-#ifdef QVX_TEM_SELCIDADE
-    return new TFormSelCidade(nullptr, db);
-#else
-    DefinicaoSelecao s;
-    s.titulo = QStringLiteral("Selecione uma cidade");
-    s.tabela = QStringLiteral("Cidades");
-    s.colunas = {{QStringLiteral("CidCodigo"), QStringLiteral("Código"), TipoDado::Inteiro},
-                 {QStringLiteral("Nome"), QStringLiteral("Nome"), TipoDado::Texto, 2, 35},
-                 {QStringLiteral("UF"), QStringLiteral("UF"), TipoDado::Texto}};
-    s.colunaBusca = QStringLiteral("Nome");
-    s.areaTroca = {QStringLiteral("CidCodigo")};
-    return new TFormSel(s, nullptr, db);
-#endif
-}
-
-QDialog *selecaoTipoContato(const QSqlDatabase &db)
-{
-#ifdef QVX_TEM_SELTIPOCONTATO
-    return new TFormSelTipoContato(nullptr, db);
-#else
-    DefinicaoSelecao s;
-    s.titulo = QStringLiteral("Selecione um tipo de ocorrência");
-    s.tabela = QStringLiteral("TipoContato");
-    s.colunas = {{QStringLiteral("TCCodigo"), QStringLiteral("Código"), TipoDado::Inteiro},
-                 {QStringLiteral("TCDescricao"), QStringLiteral("Descrição"), TipoDado::Texto, 2, 40}};
-    s.colunaBusca = QStringLiteral("TCDescricao");
-    s.areaTroca = {QStringLiteral("TCCodigo")};
-    return new TFormSel(s, nullptr, db);
-#endif
-}
-
-QDialog *selecaoUsuario(const QSqlDatabase &db)
-{
-    DefinicaoSelecao s;
-    s.titulo = QStringLiteral("Selecione um usuário");
-    s.tabela = QStringLiteral("Usuarios");
-    s.colunas = {{QStringLiteral("CodUsuario"), QStringLiteral("Código"), TipoDado::Inteiro},
-                 {QStringLiteral("Nome"), QStringLiteral("Nome"), TipoDado::Texto, 2, 40}};
-    s.colunaBusca = QStringLiteral("Nome");
-    s.condicaoExtra = QStringLiteral("Status = 'A'");
-    s.areaTroca = {QStringLiteral("CodUsuario")};
-    return new TFormSel(s, nullptr, db);
-}
+QDialog *selecaoCidade(const QSqlDatabase &db) { return new TFormSelCidade(nullptr, db); }
+QDialog *selecaoTipoContato(const QSqlDatabase &db) { return new TFormSelTipoContato(nullptr, db); }
+QDialog *selecaoUsuario(const QSqlDatabase &db) { return new TFormSelUsuario(nullptr, db); }
 
 class DelegadoClientes : public QStyledItemDelegate
 {
