@@ -31,6 +31,8 @@ const Definicao definicoes[] = {
     {"Enderecos/Instagram", ""},
     {"Enderecos/Linkedin", ""},
     {"Enderecos/Chat", ""},
+    // Map search opened by "Ver no mapa" of companies and patients; the address is appended.
+    {"Enderecos/Mapa", "https://www.google.com/maps/search/?api=1&query="},
     // The maker's support e-mail address and telephones, shown in the login box.
     {"Enderecos/EmailSuporte", ""},
     {"Contato/Telefone1", ""},

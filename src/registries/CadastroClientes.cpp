@@ -1,4 +1,5 @@
 #include "CadastroClientes.h"
+#include "Configuracoes.h"
 #include "ConjuntoRegistros.h"
 #include "ContatosClientes.h"
 #include "ContratoSelecao.h"
@@ -39,9 +40,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The public map service "Ver no mapa" searches on.
-const QString servicoMapa = QStringLiteral("https://www.google.com/maps/search/?api=1&query=");
 
 const QStringList colunasResidencia = {QStringLiteral("CliEnd"), QStringLiteral("ClieEndNumero"),
                                        QStringLiteral("CliEndComplemento"), QStringLiteral("CliEndBairro"),
@@ -404,7 +402,7 @@ QWidget *TFormClientes::grupoEndereco(const QString &titulo, bool cob)
     connect(mapa, &QPushButton::clicked, this, [this, cob] {
         const QString t = TextoMapa(cob);
         if (!t.isEmpty())
-            AbreEndereco(servicoMapa + QString::fromUtf8(QUrl::toPercentEncoding(t)));
+            AbreEndereco(Configuracoes::Valor(QStringLiteral("Enderecos/Mapa")) + QString::fromUtf8(QUrl::toPercentEncoding(t)));
     });
     l->addWidget(mapa, linha, 3, Qt::AlignRight);
     l->setColumnStretch(3, 1);
