@@ -3,7 +3,7 @@
 # of them is missing (as root, or through sudo).
 set -euo pipefail
 pacotes=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev libpq-dev
   libsodium-dev zlib1g-dev libcurl4-openssl-dev libxlsxwriter-dev qt6-multimedia-dev gstreamer1.0-plugins-good
