@@ -84,3 +84,11 @@ CampoCadastro CampoCadastro::Marca(const QString &coluna, const QString &rotulo)
     c.editor = Editor::Marca;
     return c;
 }
+
+CampoCadastro CampoCadastro::Busca(const QString &coluna, const QString &rotulo, const DefinicaoBusca &busca)
+{
+    CampoCadastro c = Inteiro(coluna, rotulo);
+    c.editor = Editor::Busca;
+    c.busca = busca;
+    return c;
+}

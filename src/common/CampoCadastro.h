@@ -1,5 +1,6 @@
 #pragma once
 #include "ColunaRegistro.h"
+#include "DefinicaoBusca.h"
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -14,17 +15,19 @@
 //     CampoCadastro::Decimal("Valor", "Valor", 2),
 //     CampoCadastro::Lista("Status", "Situação", {{"A", "Ativo"}, {"C", "Cancelado"}}),
 struct CampoCadastro {
-    enum class Editor { Linha, Memo, Lista, Marca };
+    enum class Editor { Linha, Memo, Lista, Marca, Busca };
 
     ColunaRegistro coluna;
     Editor editor = Editor::Linha;
     int tamanho = 0;                 // most characters (0: no limit)
     bool maiusculas = false;
+    bool minusculas = false;
     bool somenteLeitura = false;     // shown, never typed (the generated code)
     QString mascara;                 // edit mask of Mascaras.h ("99999-999;0; ")
     QString dica;
     QList<QPair<QString, QString>> opcoes;   // Lista: value stored, text shown
     QString marcado = QStringLiteral("S"), desmarcado = QStringLiteral("N");  // Marca
+    DefinicaoBusca busca;            // Busca: the code of a row of another table
 
     static CampoCadastro Codigo(const QString &coluna, const QString &rotulo);
     static CampoCadastro Texto(const QString &coluna, const QString &rotulo, int tamanho);
@@ -36,8 +39,11 @@ struct CampoCadastro {
     static CampoCadastro Lista(const QString &coluna, const QString &rotulo,
                                const QList<QPair<QString, QString>> &opcoes);
     static CampoCadastro Marca(const QString &coluna, const QString &rotulo);
+    // A code box with its "..." button and the name of the row (CampoBusca).
+    static CampoCadastro Busca(const QString &coluna, const QString &rotulo, const DefinicaoBusca &busca);
 
     CampoCadastro &Maiusculas() { maiusculas = true; return *this; }
+    CampoCadastro &Minusculas() { minusculas = true; return *this; }
     CampoCadastro &SomenteLeitura() { somenteLeitura = true; return *this; }
     CampoCadastro &Mascara(const QString &m) { mascara = m; return *this; }
     CampoCadastro &Dica(const QString &d) { dica = d; return *this; }

@@ -57,6 +57,36 @@ struct ReferenciaCadastro {
     QString condicao;
 };
 
+// A record that belongs to another (a company's contacts, an attendance's exam rows, a
+// price table's prices): its rows name the parent's key in 'colunaPai', its list shows
+// the parent's rows only, and its key is a sequence numbered maximum + 1 within the
+// parent (contacts) or across the whole table (occurrences), read inside the save's unit
+// of work under the table's numbering lock.
+struct DefinicaoFilho {
+    enum class Numeracao {
+        NoPai,   // 1, 2, 3... within each parent; rows are keyed by (parent, sequence)
+        Tabela   // one numbering for the whole table; the sequence alone is the key
+    };
+    enum class Gravacao {
+        Imediata, // each row is written by its own "Gravar" (the parent must be saved)
+        ComPai    // rows are edited while the parent itself is inserted or edited, and are
+                  // written at once under the parent's current code (a new parent's
+                  // temporary one): the parent's save moves them to its definitive code and
+                  // the discard of a never saved parent deletes them, each in one unit
+    };
+    QString colunaPai;
+    Numeracao numeracao = Numeracao::Tabela;
+    Gravacao gravacao = Gravacao::Imediata;
+    // The parent's state in which the rows may be inserted, edited or deleted; by
+    // default the parent's write mode decides (Imediata: a saved parent being browsed;
+    // ComPai: a parent being inserted or edited).
+    std::function<bool(const RegistroEditavel &pai)> paiPermite;
+    // Told when the parent's state refuses a change (empty: the action is just refused).
+    QString mensagemPaiOcupado;
+
+    bool Ativo() const { return !colunaPai.isEmpty(); }
+};
+
 // The configuration of a registry screen: everything that differs from one registry to
 // another. TFormCadastro and RegistroEditavel do the rest.
 struct DefinicaoCadastro {
@@ -68,6 +98,9 @@ struct DefinicaoCadastro {
     // --- the screen and its table ----------------------------------------------------
     QString titulo;                 // caption
     QString tela;                   // rights text ("Cadastro: Tabelas diversas: ...")
+    // The rights text asked for a letter when it is not 'tela' for every record (an
+    // occurrence of another representative's client asks a right of its own).
+    std::function<QString(const RegistroEditavel &, const QString &letra)> textoDireito;
     QString tabela;
     QString chave;                  // whole-number key
     bool geraCodigo = true;         // new codes: the table's maximum + 1, read at save time
@@ -105,6 +138,24 @@ struct DefinicaoCadastro {
     QList<ReferenciaCadastro> referencias;
     // Statements deleting the record's dependants, run in the same unit as the row.
     std::function<QStringList(qint64 codigo)> exclusoesDependentes;
+
+    // --- child records -------------------------------------------------------------------
+    DefinicaoFilho filho;           // set for a child of another record (see above)
+    // Statements run inside a delete's unit, after the reference checks and the
+    // confirmation, before the row itself goes (the main contact passed on, ...).
+    std::function<QStringList(RegistroEditavel &, qint64 codigo)> antesDeExcluir;
+    // Further checks of a delete, after the references (show their own message).
+    std::function<bool(RegistroEditavel &, qint64 codigo)> validaExclusao;
+    // A temporary negative code: a new record is stored at once under a number that is
+    // unique to this workstation's session, so that child rows written with it
+    // (Gravacao::ComPai) have a parent row; the first save gives it its definitive
+    // maximum + 1 code and moves the children in the same unit.
+    bool codigoTemporario = false;
+
+    // --- screen layout ---------------------------------------------------------------------
+    // The screen lays out the field editors on its own panel (through the base's Campo()
+    // and RotuloCampo()): the base then builds the editors and their labels but no grid.
+    bool disposicaoPropria = false;
 
     // --- closing -----------------------------------------------------------------------
     PerguntaSaida perguntaSaida = PerguntaSaida::SairSemSalvar;

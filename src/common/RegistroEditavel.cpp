@@ -30,6 +30,9 @@ RegistroEditavel::RegistroEditavel(const DefinicaoCadastro &d, const QSqlDatabas
 {
     if (def.areaTroca.isEmpty())
         def.areaTroca << def.chave;
+    // a child's grid is the record set its toolbar edits
+    if (def.filho.Ativo())
+        def.conjuntoUnico = true;
     if (def.colunaBusca.isEmpty())
         def.colunaBusca = def.chave;
 
@@ -129,6 +132,85 @@ QString RegistroEditavel::PrimeiroCampo() const
 
 void RegistroEditavel::Foco(const QString &c) { emit focoPedido(c); }
 
+bool RegistroEditavel::permite(const QString &letra) const
+{
+    const QString texto = def.textoDireito ? def.textoDireito(*this, letra) : def.tela;
+    return GanchosAcesso::Permite(texto.isEmpty() ? def.tela : texto, letra);
+}
+
+// --- child records ---------------------------------------------------------------------------
+
+void RegistroEditavel::DefinePai(RegistroEditavel *p)
+{
+    pai = p;
+    if (!pai)
+        return;
+    pai->filhos.append(this);
+    connect(pai, &QObject::destroyed, this, [this] { pai = nullptr; });
+    // the rows follow the parent's record: loaded, saved (a temporary code became the
+    // definitive one), deleted
+    connect(pai, &RegistroEditavel::gravado, this, [this] { AcompanhaPai(true); });
+    connect(pai, &RegistroEditavel::excluido, this, [this] { AcompanhaPai(true); });
+    connect(pai, &RegistroEditavel::edicaoEncerrada, this, [this] { AcompanhaPai(); });
+    connect(pai, &RegistroEditavel::edicaoIniciada, this, [this] { AcompanhaPai(); });
+    DefineRestricao(condicaoPai());
+}
+
+QString RegistroEditavel::condicaoPai() const
+{
+    const qint64 c = pai ? pai->Codigo() : -1;
+    if (c == -1)
+        return QStringLiteral("(1 = 2)");
+    return def.filho.colunaPai + QStringLiteral(" = ") + QString::number(c);
+}
+
+bool RegistroEditavel::PaiPermite() const
+{
+    if (!def.filho.Ativo())
+        return true;
+    if (!pai)
+        return false;
+    if (def.filho.paiPermite)
+        return def.filho.paiPermite(*pai);
+    if (def.filho.gravacao == DefinicaoFilho::Gravacao::ComPai)
+        return pai->EstadoEdicao() != Navegando && pai->Codigo() != -1;
+    return pai->EstadoEdicao() == Navegando && !pai->Manutencao()->Pendente() && pai->Codigo() >= 0;
+}
+
+bool RegistroEditavel::AcompanhaPai(bool forca)
+{
+    if (!pai || estadoEdicao != Navegando || manutencao->Pendente())
+        return false;
+    const qint64 c = pai->Codigo();
+    if (!forca && c == codigoPaiLido && lista->Aberto())
+        return true;
+    codigoPaiLido = c;
+    DefineRestricao(condicaoPai());
+    const qint64 antes = lista->Aberto() && lista->Linha() >= 0 ? Codigo() : -1;
+    const bool ok = c == -1 ? pesquisa->AbreVazia() : pesquisa->DefineTodos(true);
+    if (ok && antes != -1 && c != -1)
+        lista->Localiza(def.chave, antes);
+    return ok;
+}
+
+bool RegistroEditavel::EdicaoPendente() const
+{
+    if (estadoEdicao != Navegando || manutencao->Pendente())
+        return true;
+    for (const RegistroEditavel *f : filhos)
+        if (f->EdicaoPendente())
+            return true;
+    return false;
+}
+
+QString RegistroEditavel::condicaoChave(qint64 codigo) const
+{
+    QString c = def.chave + QStringLiteral(" = ") + QString::number(codigo);
+    if (def.filho.Ativo() && def.filho.numeracao == DefinicaoFilho::Numeracao::NoPai)
+        c += QStringLiteral(" and ") + condicaoPai();
+    return c;
+}
+
 // --- D -------------------------------------------------------------------------------------
 
 QString RegistroEditavel::sqlManutencao(const QString &condicao) const
@@ -172,7 +254,16 @@ bool RegistroEditavel::Incluir()
 {
     if (manutencao->Pendente() && !Gravar())
         return false;
-    if (!GanchosAcesso::Permite(def.tela, QStringLiteral("I")))
+    if (!PaiPermite()) {
+        if (!def.filho.mensagemPaiOcupado.isEmpty())
+            MsgAviso(def.filho.mensagemPaiOcupado);
+        return false;
+    }
+    if (!permite(QStringLiteral("I")))
+        return false;
+    // a record stored at once under a temporary code is edited right away: the right to
+    // edit is asked before anything is stored
+    if (def.codigoTemporario && !permite(QStringLiteral("A")))
         return false;
     emit edicaoIniciada(true);
     GaranteAberto();
@@ -182,10 +273,87 @@ bool RegistroEditavel::Incluir()
     manutencao->IniciaInclusao();
     for (auto it = def.padroes.cbegin(); it != def.padroes.cend(); ++it)
         manutencao->DefineValor(it.key(), it.value());
+    if (def.filho.Ativo() && pai)
+        manutencao->DefineValor(def.filho.colunaPai, pai->Codigo());
     if (def.aoIncluir)
         def.aoIncluir(*this);
+    if (def.codigoTemporario && !criaTemporario()) {
+        manutencao->Cancela();
+        defineEstado(Navegando);
+        emit edicaoEncerrada();
+        return false;
+    }
+    for (RegistroEditavel *f : std::as_const(filhos))
+        f->AcompanhaPai(true);
     Foco(PrimeiroCampo());
     return true;
+}
+
+bool RegistroEditavel::criaTemporario()
+{
+    // the lowest temporary code minus one, read and stored in one unit under the
+    // table's numbering lock: unique among every workstation's new records, whatever
+    // the day or the clock
+    ModeloRegistros::ConcluiLeituras(db);
+    Transacao unidade(db);
+    if (!unidade.Iniciada() || !unidade.Serializa(def.tabela))
+        return false;
+    bool ok = false;
+    const QString menor = RetornaSql(QStringLiteral("select coalesce(min(%1), -1) - 1 from %2 where %1 < 0")
+                                         .arg(def.chave, def.tabela),
+                                     db, nomeTela, QString(), true, true, &ok);
+    const auto codigo = InteiroSQL(menor.trimmed());
+    if (!ok || !codigo)
+        return false;
+    manutencao->DefineValor(def.chave, *codigo);
+    if (!def.auditoria.Vazia()) {
+        manutencao->DefineValor(def.auditoria.usuarioInclusao, Sessao::SessaoCodUsuario);
+        manutencao->DefineValor(def.auditoria.dataInclusao, Relogio::Agora());
+    }
+    const QSqlRecord r = manutencao->Registro();
+    QStringList colunas, marcas;
+    QVariantList valores;
+    for (int i = 0; i < r.count(); ++i) {
+        if (r.isNull(i))
+            continue;
+        colunas << r.fieldName(i);
+        marcas << QStringLiteral("?");
+        valores << ColunaRegistro::ParaGravar(r.value(i), manutencao->Tipo(r.fieldName(i)));
+    }
+    const QString sql = QStringLiteral("insert into %1 (%2) values (%3)")
+                            .arg(def.tabela, colunas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")));
+    QSqlQuery q(db);
+    bool escrito = q.prepare(sql);
+    if (escrito) {
+        for (const QVariant &v : std::as_const(valores))
+            q.addBindValue(v);
+        escrito = q.exec();
+    }
+    if (!escrito) {
+        const QSqlError erro = q.lastError();
+        q = QSqlQuery();
+        unidade.Desfaz();
+        TrataFalhaSql(db, sql, erro, nomeTela, true, true);
+        return false;
+    }
+    q = QSqlQuery();
+    return unidade.Confirma();
+}
+
+bool RegistroEditavel::excluiTemporario()
+{
+    const qint64 codigo = Codigo();
+    if (codigo >= -1)
+        return true;
+    QStringList comandos;
+    for (const RegistroEditavel *f : std::as_const(filhos))
+        comandos << QStringLiteral("delete from %1 where %2 = %3")
+                        .arg(f->def.tabela, f->def.filho.colunaPai, QString::number(codigo));
+    if (def.exclusoesDependentes)
+        comandos << def.exclusoesDependentes(codigo);
+    comandos << QStringLiteral("delete from %1 where %2 = %3").arg(def.tabela, def.chave, QString::number(codigo));
+    ModeloRegistros::ConcluiLeituras(db);
+    return ExecutaSql(comandos, db, nomeTela);
 }
 
 bool RegistroEditavel::Alterar()
@@ -196,7 +364,12 @@ bool RegistroEditavel::Alterar()
     // editing an empty record set starts a new record, as the record set always did
     if (!manutencao->Aberto() || manutencao->Vazio())
         return Incluir();
-    if (!GanchosAcesso::Permite(def.tela, QStringLiteral("A")))
+    if (!PaiPermite()) {
+        if (!def.filho.mensagemPaiOcupado.isEmpty())
+            MsgAviso(def.filho.mensagemPaiOcupado);
+        return false;
+    }
+    if (!permite(QStringLiteral("A")))
         return false;
     emit edicaoIniciada(false);
     defineEstado(Editando);
@@ -220,9 +393,7 @@ bool RegistroEditavel::conferePendente()
             return false;
         }
     }
-    if (def.validaGravacao && !def.validaGravacao(*this))
-        return false;
-    return confereUnicos();
+    return !def.validaGravacao || def.validaGravacao(*this);
 }
 
 QString RegistroEditavel::literal(const QString &c, const QVariant &v) const
@@ -242,7 +413,10 @@ QString RegistroEditavel::literal(const QString &c, const QVariant &v) const
     }
 }
 
-bool RegistroEditavel::confereUnicos()
+// Inside the save's unit, under the table's lock: the message of the first duplicate
+// found ("" when none). Another workstation saving the same value at the same moment
+// waits for this unit, and then finds this row.
+bool RegistroEditavel::confereUnicos(QString &mensagem, QString &campo)
 {
     const Dialeto &dialeto = Dialeto::Para(db);
     for (const UnicidadeCadastro &u : std::as_const(def.unicos)) {
@@ -257,18 +431,21 @@ bool RegistroEditavel::confereUnicos()
             else
                 condicoes << c + QStringLiteral(" = ") + literal(c, v);
         }
-        if (estadoEdicao != Inserindo && Codigo() >= 0)
-            condicoes << QStringLiteral("%1 <> %2").arg(def.chave).arg(Codigo());
+        if (Codigo() != -1 && (estadoEdicao != Inserindo || def.codigoTemporario))
+            condicoes << def.chave + QStringLiteral(" <> ") + QString::number(Codigo());
         if (!def.restricao.trimmed().isEmpty())
             condicoes << QLatin1Char('(') + def.restricao + QLatin1Char(')');
+        bool ok = false;
         const QString achado = RetornaSql(QStringLiteral("select ") + def.chave + QStringLiteral(" from ") + def.tabela
                                               + QStringLiteral(" where ") + condicoes.join(QStringLiteral(" and ")),
-                                          db, nomeTela)
+                                          db, nomeTela, QString(), true, true, &ok)
                                    .trimmed();
-        if (!achado.isEmpty()) {
-            MsgAviso(u.mensagem);
-            Foco(u.campo.isEmpty() ? u.colunas.value(0) : u.campo);
+        if (!ok)
             return false;
+        if (!achado.isEmpty()) {
+            campo = u.campo.isEmpty() ? u.colunas.value(0) : u.campo;
+            mensagem = u.mensagem;
+            return true;
         }
     }
     return true;
@@ -277,6 +454,8 @@ bool RegistroEditavel::confereUnicos()
 bool RegistroEditavel::escreve(qint64 &codigo)
 {
     const bool inclusao = estadoEdicao == Inserindo;
+    // a record stored under a temporary code is already a row: the save updates it
+    const bool temporario = inclusao && def.codigoTemporario && CodigoTemporario();
     const ColunasAuditoria &a = def.auditoria;
     // a list still being read would hold an old snapshot of the embedded database
     ModeloRegistros::ConcluiLeituras(db);
@@ -297,27 +476,45 @@ bool RegistroEditavel::escreve(qint64 &codigo)
             manutencao->DefineValor(def.chave, chaveAntes);
         return false;
     };
+    // every save of the table is serialised: the numbering and the duplicate checks see
+    // the rows of every other workstation's finished save
+    if (!ativa->Serializa(def.tabela)) {
+        TrataFalhaSql(db, QStringLiteral("select max(") + def.chave + QStringLiteral(")"),
+                      QSqlError(QString(), QStringLiteral("A numeração de ") + def.tabela
+                                               + QStringLiteral(" não pôde ser reservada."),
+                                QSqlError::TransactionError),
+                      nomeTela, true, true);
+        return desfaz();
+    }
+    {
+        QString mensagem, campo;
+        if (!confereUnicos(mensagem, campo))
+            return desfaz();
+        if (!mensagem.isEmpty()) {
+            // told after the unit has ended, never while it holds the lock
+            desfaz();
+            MsgAviso(mensagem);
+            Foco(campo);
+            return false;
+        }
+    }
 
     if (inclusao) {
         if (def.geraCodigo) {
-            const QString maximo = QStringLiteral("select max(%1) from %2").arg(def.chave, def.tabela);
+            QString maximo = QStringLiteral("select max(") + def.chave + QStringLiteral(") from ") + def.tabela;
+            if (def.filho.Ativo() && def.filho.numeracao == DefinicaoFilho::Numeracao::NoPai)
+                maximo += QStringLiteral(" where ") + condicaoPai();
             bool ok = false;
-            if (!ativa->Serializa(def.tabela)) {
-                TrataFalhaSql(db, maximo, QSqlError(QString(), QStringLiteral("A numeração de %1 não pôde ser reservada.")
-                                                                    .arg(def.tabela),
-                                                     QSqlError::TransactionError),
-                              nomeTela, true, true);
-                return desfaz();
-            }
             const QString r = RetornaSql(maximo, db, nomeTela, QString(), true, true, &ok);
             if (!ok)
                 return desfaz();
             codigo = qMax<qint64>(0, InteiroSQL(QStringLiteral("0") + r.trimmed()).value_or(0)) + 1;
-            manutencao->DefineValor(def.chave, codigo);
         } else {
             codigo = Codigo();
         }
-        if (!a.Vazia()) {
+        if (!temporario)
+            manutencao->DefineValor(def.chave, codigo);
+        if (!a.Vazia() && !temporario) {
             manutencao->DefineValor(a.usuarioInclusao, Sessao::SessaoCodUsuario);
             manutencao->DefineValor(a.dataInclusao, Relogio::Agora());
         }
@@ -333,6 +530,8 @@ bool RegistroEditavel::escreve(qint64 &codigo)
         return desfaz();
 
     // the row, every column bound; the audit columns of the other operation are left alone
+    const qint64 onde = temporario ? chaveAntes.toLongLong() : codigo;
+    const bool atualiza = !inclusao || temporario;
     const QSqlRecord r = manutencao->Registro();
     QStringList colunas;
     QVariantList valores;
@@ -344,13 +543,18 @@ bool RegistroEditavel::escreve(qint64 &codigo)
             if ((inclusao && deAlteracao) || (!inclusao && deInclusao))
                 continue;
         }
-        if (!inclusao && ehColuna(c, def.chave))
+        if (ehColuna(c, def.chave)) {
+            if (!inclusao)
+                continue;
+            colunas << c;
+            valores << codigo;
             continue;
+        }
         colunas << c;
         valores << ColunaRegistro::ParaGravar(r.value(i), manutencao->Tipo(c));
     }
     QString sql;
-    if (inclusao) {
+    if (!atualiza) {
         QStringList marcas;
         for (int i = 0; i < colunas.size(); ++i)
             marcas << QStringLiteral("?");
@@ -360,9 +564,14 @@ bool RegistroEditavel::escreve(qint64 &codigo)
         QStringList atribuicoes;
         for (const QString &c : std::as_const(colunas))
             atribuicoes << c + QStringLiteral(" = ?");
-        sql = QStringLiteral("update %1 set %2 where %3 = ?").arg(def.tabela, atribuicoes.join(QStringLiteral(", ")), def.chave);
-        valores << codigo;
+        sql = QStringLiteral("update ") + def.tabela + QStringLiteral(" set ") + atribuicoes.join(QStringLiteral(", "))
+              + QStringLiteral(" where ") + condicaoChave(onde);
     }
+    QStringList depois;
+    if (temporario)
+        for (const RegistroEditavel *f : std::as_const(filhos))
+            depois << QStringLiteral("update %1 set %2 = %3 where %2 = %4")
+                          .arg(f->def.tabela, f->def.filho.colunaPai, QString::number(codigo), QString::number(onde));
     // written here rather than through ExecutaSqlValores so that the statement is freed
     // only after the rollback (the server refuses any command in a failed unit)
     {
@@ -373,14 +582,23 @@ bool RegistroEditavel::escreve(qint64 &codigo)
                 q.addBindValue(v);
             ok = q.exec();
         }
+        QString falhou = sql;
+        for (const QString &d : std::as_const(depois)) {
+            if (!ok)
+                break;
+            falhou = d;
+            ok = q.exec(d);
+        }
         if (!ok) {
             const QSqlError erro = q.lastError();
             desfaz();
             q = QSqlQuery();
-            TrataFalhaSql(db, sql, erro, nomeTela, true, true);
+            TrataFalhaSql(db, falhou, erro, nomeTela, true, true);
             return false;
         }
     }
+    if (temporario)
+        manutencao->DefineValor(def.chave, codigo);
     if (ativa == &unidade && !unidade.Confirma()) {
         TrataFalhaSql(db, QStringLiteral("commit"), db.lastError(), nomeTela, true, true);
         if (inclusao)
@@ -408,11 +626,15 @@ bool RegistroEditavel::Gravar()
     pesquisa->IncluiCodigo(codigo);
     if (!def.conjuntoUnico)
         CarregaEscolhido(true);
-    if (def.areaTroca.size() > 1)
+    // an empty entry leaves its slot as it is (a child page must not overwrite the
+    // code a selection dialog waits for in slot 1)
+    if (def.areaTroca.size() > 1 && !def.areaTroca.first().isEmpty())
         Sessao::LimpaAreaTroca();
-    for (int i = 0; i < def.areaTroca.size() && i < 10; ++i)
-        Sessao::AreaTroca(i + 1) = ehColuna(def.areaTroca.at(i), def.chave) ? QVariant(codigo)
-                                                                            : Valor(def.areaTroca.at(i));
+    for (int i = 0; i < def.areaTroca.size() && i < 10; ++i) {
+        const QString c = def.areaTroca.at(i);
+        if (!c.isEmpty())
+            Sessao::AreaTroca(i + 1) = ehColuna(c, def.chave) ? QVariant(codigo) : Valor(c);
+    }
     if (def.depoisDeGravar)
         def.depoisDeGravar(*this);
     emit gravado(codigo);
@@ -425,6 +647,9 @@ bool RegistroEditavel::Descartar()
 {
     if (!manutencao->Pendente() && estadoEdicao == Navegando)
         return false;
+    // a new record never saved goes with its rows; a failure keeps it pending
+    if (estadoEdicao == Inserindo && def.codigoTemporario && CodigoTemporario() && !excluiTemporario())
+        return false;
     manutencao->Cancela();
     defineEstado(Navegando);
     emit edicaoEncerrada();
@@ -436,7 +661,8 @@ bool RegistroEditavel::Descartar()
 bool RegistroEditavel::referenciado(qint64 codigo)
 {
     for (const ReferenciaCadastro &r : std::as_const(def.referencias)) {
-        QString sql = QStringLiteral("select %1 from %2 where %1 = %3").arg(r.coluna, r.tabela).arg(codigo);
+        QString sql = QStringLiteral("select ") + r.coluna + QStringLiteral(" from ") + r.tabela
+                      + QStringLiteral(" where ") + r.coluna + QStringLiteral(" = ") + QString::number(codigo);
         if (!r.condicao.trimmed().isEmpty())
             sql += QStringLiteral(" and (") + r.condicao + QLatin1Char(')');
         if (!RetornaSql(sql, db, nomeTela).trimmed().isEmpty()) {
@@ -450,26 +676,37 @@ bool RegistroEditavel::referenciado(qint64 codigo)
 bool RegistroEditavel::Excluir()
 {
     if (estadoEdicao != Navegando || manutencao->Pendente()) {
-        manutencao->Cancela();
-        defineEstado(Navegando);
-        emit edicaoEncerrada();
+        Descartar();
         return false;
     }
     CarregaEscolhido();
     const qint64 codigo = Codigo();
     if (manutencao->Vazio() || codigo < 0)
         return false;
+    if (!PaiPermite()) {
+        if (!def.filho.mensagemPaiOcupado.isEmpty())
+            MsgAviso(def.filho.mensagemPaiOcupado);
+        return false;
+    }
     if (referenciado(codigo))
         return false;
-    if (!GanchosAcesso::Permite(def.tela, QStringLiteral("E")))
+    if (def.validaExclusao && !def.validaExclusao(*this, codigo))
+        return false;
+    if (!permite(QStringLiteral("E")))
         return false;
     if (!ConfirmaExclusao())
         return false;
     defineEstado(Excluindo);
+    // the record, what must change before it goes, and its children: one unit
     QStringList comandos;
+    if (def.antesDeExcluir)
+        comandos << def.antesDeExcluir(*this, codigo);
+    for (const RegistroEditavel *f : std::as_const(filhos))
+        comandos << QStringLiteral("delete from %1 where %2 = %3")
+                        .arg(f->def.tabela, f->def.filho.colunaPai, QString::number(codigo));
     if (def.exclusoesDependentes)
-        comandos = def.exclusoesDependentes(codigo);
-    comandos << QStringLiteral("delete from %1 where %2 = %3").arg(def.tabela, def.chave).arg(codigo);
+        comandos << def.exclusoesDependentes(codigo);
+    comandos << QStringLiteral("delete from ") + def.tabela + QStringLiteral(" where ") + condicaoChave(codigo);
     ModeloRegistros::ConcluiLeituras(db);
     const bool ok = ExecutaSql(comandos, db, nomeTela);
     defineEstado(Navegando);
@@ -514,13 +751,46 @@ bool RegistroEditavel::PodeFechar()
 {
     if (estadoEdicao == Navegando && !manutencao->Pendente())
         return true;
-    const bool sai = def.perguntaSaida == DefinicaoCadastro::PerguntaSaida::ConfirmaSaida
-                         ? ConfirmaSaida()
-                         : MsgConfirma(QStringLiteral("Sair sem salvar ?"));
-    if (!sai)
+    if (!perguntaSaida(def.perguntaSaida))
+        return false;
+    return abandona();
+}
+
+bool RegistroEditavel::PodeFecharTudo()
+{
+    if (!EdicaoPendente())
+        return true;
+    // one question, in the words of the first record pending (children first)
+    std::function<const RegistroEditavel *(const RegistroEditavel *)> pendente = [&](const RegistroEditavel *r) {
+        for (const RegistroEditavel *f : r->filhos)
+            if (const RegistroEditavel *p = pendente(f))
+                return p;
+        return r->estadoEdicao != Navegando || r->manutencao->Pendente() ? r : nullptr;
+    };
+    const RegistroEditavel *quem = pendente(this);
+    if (!perguntaSaida(quem ? quem->def.perguntaSaida : def.perguntaSaida))
+        return false;
+    return abandona();
+}
+
+bool RegistroEditavel::perguntaSaida(DefinicaoCadastro::PerguntaSaida p)
+{
+    return p == DefinicaoCadastro::PerguntaSaida::ConfirmaSaida ? ConfirmaSaida()
+                                                                : MsgConfirma(QStringLiteral("Sair sem salvar ?"));
+}
+
+bool RegistroEditavel::abandona()
+{
+    for (RegistroEditavel *f : std::as_const(filhos))
+        if (!f->abandona())
+            return false;
+    if (estadoEdicao == Navegando && !manutencao->Pendente())
+        return true;
+    if (estadoEdicao == Inserindo && def.codigoTemporario && CodigoTemporario() && !excluiTemporario())
         return false;
     manutencao->Cancela();
     defineEstado(Navegando);
+    emit edicaoEncerrada();
     return true;
 }
 

@@ -46,8 +46,24 @@ public:
     // As an edit field shows it ("" for NULL).
     QString Texto(const QString &coluna) const;
     bool DefineValor(const QString &coluna, const QVariant &valor);
-    // The record's code; -1 for none.
+    // The record's code; -1 for none (a temporary code is below -1).
     qint64 Codigo() const;
+    bool CodigoTemporario() const { return Codigo() < -1; }
+
+    // --- child records ----------------------------------------------------------------
+    // Makes this registry a child of 'pai' (its definition's 'filho' says how): its list
+    // follows the parent's record, its rows carry the parent's code, and the parent's
+    // save, discard and delete take its rows along when they are written with it.
+    void DefinePai(RegistroEditavel *pai);
+    RegistroEditavel *Pai() const { return pai; }
+    const QList<RegistroEditavel *> &Filhos() const { return filhos; }
+    // The parent's state allows inserting, editing or deleting rows.
+    bool PaiPermite() const;
+    // Reads the parent's rows again when the parent's record changed (or always when
+    // forced); nothing while a row is pending.
+    bool AcompanhaPai(bool forca = false);
+    // True while this record or any child (at any depth) is being inserted or edited.
+    bool EdicaoPendente() const;
 
     // --- D: the record chosen in the list ----------------------------------------------------
     // Reads the maintenance record of the list's current row (or none when the list is
@@ -72,6 +88,9 @@ public:
     // True when the window may close: nothing pending, or "Yes" to the question (the
     // pending changes are dropped).
     bool PodeFechar();
+    // The same question for this record and every child: children first, one question
+    // for the first pending one; "Yes" drops every pending change.
+    bool PodeFecharTudo();
 
     // --- K: audit -----------------------------------------------------------------------
     bool AuditoriaDisponivel() const;
@@ -101,9 +120,20 @@ signals:
 private:
     void defineEstado(int e);
     bool conferePendente();
-    bool confereUnicos();
     bool escreve(qint64 &codigo);
     bool referenciado(qint64 codigo);
+    bool permite(const QString &letra) const;
+    bool criaTemporario();
+    static bool perguntaSaida(DefinicaoCadastro::PerguntaSaida p);
+    // Drops every pending change of this record and its children (a temporary record
+    // with its rows); false when that could not be stored.
+    bool abandona();
+    bool excluiTemporario();
+    QString condicaoChave(qint64 codigo) const;
+    QString condicaoPai() const;
+    // Inside the save's unit: false when a check could not run; 'mensagem' and 'campo'
+    // name the first duplicate found.
+    bool confereUnicos(QString &mensagem, QString &campo);
     QString sqlManutencao(const QString &condicao) const;
     QString literal(const QString &coluna, const QVariant &valor) const;
     bool ehColuna(const QString &a, const QString &b) const { return a.compare(b, Qt::CaseInsensitive) == 0; }
@@ -116,4 +146,7 @@ private:
     std::unique_ptr<PesquisaLista> pesquisa;
     int estadoEdicao = Navegando;
     qint64 carregado = -2;   // code read into the maintenance set (-1: none, -2: never)
+    RegistroEditavel *pai = nullptr;
+    QList<RegistroEditavel *> filhos;
+    qint64 codigoPaiLido = -3;   // the parent's code the child list was read for
 };

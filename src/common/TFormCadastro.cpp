@@ -1,6 +1,7 @@
 #include "TFormCadastro.h"
 #include "ConjuntoRegistros.h"
 #include "GradeRegistros.h"
+#include "PaginaFilha.h"
 #include "PainelPesquisa.h"
 #include "PesquisaLista.h"
 #include "RegistroEditavel.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
@@ -63,7 +65,7 @@ TFormCadastro::TFormCadastro(const DefinicaoCadastro &d, QWidget *parent, const 
     botaoAuditoria->setIconSize(QSize(16, 16));
     botaoAuditoria->setAutoRaise(true);
     botaoAuditoria->setFocusPolicy(Qt::NoFocus);
-    auto *linhaRodape = new QHBoxLayout(rodape);
+    linhaRodape = new QHBoxLayout(rodape);
     linhaRodape->setContentsMargins(4, 4, 4, 4);
     linhaRodape->addWidget(barra);
     linhaRodape->addStretch(1);
@@ -116,6 +118,18 @@ TFormCadastro::~TFormCadastro()
 
 void TFormCadastro::constroiCampos()
 {
+    if (registro->Definicao().disposicaoPropria) {
+        // the screen lays them out: editors and labels only
+        for (const CampoCadastro &c : registro->Definicao().campos) {
+            campos->CriaEditor(c, painelCampos);
+            if (c.editor == CampoCadastro::Editor::Marca)
+                continue;
+            auto *rotulo = new QLabel(c.Rotulo(), painelCampos);
+            rotulo->setObjectName(QStringLiteral("lb") + c.Nome());
+            rotulo->setBuddy(campos->Editor(c.Nome()));
+        }
+        return;
+    }
     auto *grade = new QGridLayout(painelCampos);
     grade->setContentsMargins(10, 10, 10, 10);
     grade->setHorizontalSpacing(8);
@@ -129,7 +143,7 @@ void TFormCadastro::constroiCampos()
         }
         auto *rotulo = new QLabel(c.Rotulo(), painelCampos);
         rotulo->setObjectName(QStringLiteral("lb") + c.Nome());
-        rotulo->setBuddy(editor);
+        rotulo->setBuddy(campos->Editor(c.Nome()));
         rotulo->setAlignment(Qt::AlignRight | (c.editor == CampoCadastro::Editor::Memo ? Qt::AlignTop : Qt::AlignVCenter));
         grade->addWidget(rotulo, linha, 0);
         grade->addWidget(editor, linha, 1, Qt::AlignLeft);
@@ -142,29 +156,105 @@ void TFormCadastro::constroiCampos()
 
 QWidget *TFormCadastro::Campo(const QString &coluna) const { return campos->Editor(coluna); }
 
+QWidget *TFormCadastro::ConteinerCampo(const QString &coluna) const { return campos->Conteiner(coluna); }
+
+QLabel *TFormCadastro::RotuloCampo(const QString &coluna) const
+{
+    QWidget *e = campos->Editor(coluna);
+    if (!e)
+        return nullptr;
+    for (QLabel *l : painelCampos->findChildren<QLabel *>())
+        if (l->buddy() == e)
+            return l;
+    return nullptr;
+}
+
+void TFormCadastro::AdicionaBotaoRodape(QAbstractButton *botao)
+{
+    botao->setFocusPolicy(Qt::NoFocus);
+    linhaRodape->insertWidget(1, botao);
+}
+
+PaginaFilha *TFormCadastro::AdicionaFilho(const DefinicaoCadastro &d, const QString &titulo)
+{
+    auto *f = new PaginaFilha(d, registro, nullptr, registro->Banco());
+    filhas.append(f);
+    paginas->addTab(f, titulo);
+    RegistroEditavel *r = f->Registro();
+    connect(r, &RegistroEditavel::edicaoIniciada, this, [this, f] {
+        paginas->setCurrentWidget(f);
+        MostraAbas(paginas, false);
+    });
+    connect(r, &RegistroEditavel::edicaoEncerrada, this, [this] {
+        if (!registro->EdicaoPendente())
+            MostraAbas(paginas, true);
+    });
+    // the rows follow the record shown while their page is in view
+    connect(registro->Manutencao(), &ConjuntoRegistros::mudou, f, [this, f] {
+        if (paginas->currentWidget() == f)
+            f->Registro()->AcompanhaPai();
+    });
+    return f;
+}
+
+void TFormCadastro::MostraPaginasDe(QWidget *w)
+{
+    for (QWidget *a = w; a; a = a->parentWidget()) {
+        auto *pilha = qobject_cast<QStackedWidget *>(a->parentWidget());
+        auto *abas = pilha ? qobject_cast<QTabWidget *>(pilha->parentWidget()) : nullptr;
+        if (abas && abas->indexOf(a) >= 0 && abas->isTabVisible(abas->indexOf(a)))
+            abas->setCurrentWidget(a);
+    }
+}
+
 void TFormCadastro::AdicionaPagina(QWidget *pagina, const QString &titulo)
 {
     paginas->addTab(pagina, titulo);
     RegistraPainel(pagina);
 }
 
+namespace {
+// Enables or disables what a panel holds; the tab bars of sub-pages inside it stay
+// usable, so a record being browsed can be read on every sub-page.
+void habilitaConteudo(QWidget *w, bool habilita)
+{
+    if (auto *abas = qobject_cast<QTabWidget *>(w)) {
+        abas->setEnabled(true);
+        for (int i = 0; i < abas->count(); ++i)
+            habilitaConteudo(abas->widget(i), habilita);
+        return;
+    }
+    if (!w->findChild<QTabWidget *>()) {
+        w->setEnabled(habilita);
+        return;
+    }
+    w->setEnabled(true);
+    for (QWidget *f : w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        habilitaConteudo(f, habilita);
+}
+} // namespace
+
 void TFormCadastro::RegistraPainel(QWidget *painel)
 {
     paineis.append(painel);
-    painel->setEnabled(registro->EstadoEdicao() != RegistroEditavel::Navegando);
+    habilitaConteudo(painel, registro->EstadoEdicao() != RegistroEditavel::Navegando);
 }
 
 void TFormCadastro::habilitaPaineis(bool habilita)
 {
     for (const auto &p : std::as_const(paineis))
         if (p)
-            p->setEnabled(habilita);
+            habilitaConteudo(p, habilita);
 }
 
 void TFormCadastro::paginaMudou(int indice)
 {
-    if (paginas->widget(indice) == paginaManutencao && registro->EstadoEdicao() == RegistroEditavel::Navegando)
+    QWidget *pagina = paginas->widget(indice);
+    if (pagina != paginaListagem && registro->EstadoEdicao() == RegistroEditavel::Navegando)
         registro->CarregaEscolhido();
+    for (PaginaFilha *f : std::as_const(filhas))
+        if (f == pagina)
+            f->Registro()->AcompanhaPai();
 }
 
 void TFormCadastro::focaCampo(const QString &coluna)
@@ -172,9 +262,8 @@ void TFormCadastro::focaCampo(const QString &coluna)
     QWidget *editor = campos->Editor(coluna);
     if (!editor)
         return;
-    for (int i = 0; i < paginas->count(); ++i)
-        if (paginas->widget(i)->isAncestorOf(editor) && paginas->isTabVisible(i))
-            paginas->setCurrentIndex(i);
+    // the page and the sub-page holding the field come to the front first
+    MostraPaginasDe(editor);
     editor->setFocus(Qt::OtherFocusReason);
 }
 
@@ -211,6 +300,8 @@ void TFormCadastro::showEvent(QShowEvent *evento)
     if (objectName().isEmpty())
         setObjectName(NomeTela(*metaObject()));
     registro->DefineNomeTela(objectName());
+    // a screen may have laid sub-pages on its panels after they were first disabled
+    habilitaPaineis(registro->EstadoEdicao() != RegistroEditavel::Navegando);
     // the window that gets activated: the MDI frame, or the top-level window (a
     // dialog when the screen is shown modally)
     QWidget *janela = window();
@@ -238,14 +329,14 @@ bool TFormCadastro::eventFilter(QObject *objeto, QEvent *evento)
             break;
         case QEvent::Close:
             // shown inside a dialog (modal registry): the dialog's close asks too
-            if (!qobject_cast<QMdiSubWindow *>(janelaVigiada) && !registro->PodeFechar()) {
+            if (!qobject_cast<QMdiSubWindow *>(janelaVigiada) && !registro->PodeFecharTudo()) {
                 evento->ignore();
                 return true;
             }
             break;
         case QEvent::KeyPress:
             if (qobject_cast<QDialog *>(janelaVigiada) && static_cast<QKeyEvent *>(evento)->key() == Qt::Key_Escape) {
-                if (registro->PodeFechar())
+                if (registro->PodeFecharTudo())
                     static_cast<QDialog *>(janelaVigiada.data())->reject();
                 return true;
             }
@@ -259,7 +350,7 @@ bool TFormCadastro::eventFilter(QObject *objeto, QEvent *evento)
 
 void TFormCadastro::closeEvent(QCloseEvent *evento)
 {
-    if (!registro->PodeFechar()) {
+    if (!registro->PodeFecharTudo()) {
         evento->ignore();
         return;
     }

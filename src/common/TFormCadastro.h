@@ -4,7 +4,11 @@
 #include <QSqlDatabase>
 #include <QWidget>
 
+class PaginaFilha;
 class PainelPesquisa;
+class QAbstractButton;
+class QHBoxLayout;
+class QLabel;
 class QTabWidget;
 class QToolButton;
 class QTimer;
@@ -25,8 +29,10 @@ class VinculoCampos;
 //         static DefinicaoCadastro Definicao();
 //     };
 //
-// Screens with a layout of their own build widgets on PainelCampos() and bind them with
-// Campos()->Vincula(); further pages go through AdicionaPagina().
+// Extension points: a screen whose definition says 'disposicaoPropria' lays out the
+// editors the base built (Campo, ConteinerCampo, RotuloCampo) on PainelCampos() itself;
+// AdicionaBotaoRodape() puts a button beside the toolbar; AdicionaPagina() a further
+// page; AdicionaFilho() a page of child records (PaginaFilha) that follows the record.
 class TFormCadastro : public QWidget
 {
     Q_OBJECT
@@ -45,11 +51,22 @@ public:
     QToolButton *BotaoAuditoria() const { return botaoAuditoria; }
     VinculoCampos *Campos() const { return campos; }
     QWidget *Campo(const QString &coluna) const;
+    // What a layout places for the field (the lookup field holding a code box).
+    QWidget *ConteinerCampo(const QString &coluna) const;
+    QLabel *RotuloCampo(const QString &coluna) const;
     QTimer *TemporizadorLista() const { return temporizadorLista; }
 
     // A further page; its panel is enabled and disabled with the fields.
     void AdicionaPagina(QWidget *pagina, const QString &titulo);
     void RegistraPainel(QWidget *painel);
+    // A page of child records: its list follows the record shown, its edits hide the
+    // other pages, and closing the screen asks about its pending row too.
+    PaginaFilha *AdicionaFilho(const DefinicaoCadastro &definicao, const QString &titulo);
+    const QList<PaginaFilha *> &PaginasFilhas() const { return filhas; }
+    // A button beside the editing toolbar of page "Manutenção".
+    void AdicionaBotaoRodape(QAbstractButton *botao);
+    // Brings every page and sub-page holding the widget to the front.
+    static void MostraPaginasDe(QWidget *widget);
 
     // "C&adastrar" of a selection dialog: page "Manutenção", a new record, and the text
     // typed in the dialog copied into the field of the dialog's search column (when the
@@ -81,5 +98,7 @@ private:
     QToolButton *botaoAuditoria;
     QTimer *temporizadorLista;
     QList<QPointer<QWidget>> paineis;
+    QList<PaginaFilha *> filhas;
+    QHBoxLayout *linhaRodape = nullptr;
     QPointer<QWidget> janelaVigiada;
 };

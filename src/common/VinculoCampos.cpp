@@ -1,4 +1,5 @@
 #include "VinculoCampos.h"
+#include "CampoBusca.h"
 #include "ConjuntoRegistros.h"
 #include "FiltrosTecla.h"
 #include "Mascaras.h"
@@ -45,6 +46,20 @@ QWidget *VinculoCampos::CriaEditor(const CampoCadastro &campo, QWidget *pai)
     case CampoCadastro::Editor::Marca:
         w = new QCheckBox(campo.Rotulo(), pai);
         break;
+    case CampoCadastro::Editor::Busca: {
+        auto *b = new CampoBusca(campo.busca, pai, registro->Banco());
+        CampoCadastro codigo = campo;
+        codigo.editor = CampoCadastro::Editor::Linha;
+        Vincula(b->Codigo(), codigo);
+        vinculos.last().conteiner = b;
+        b->Vincula(registro, campo.Nome());
+        // a code that names no row is refused as the field is left
+        connect(this, &VinculoCampos::campoDeixado, b, [this, b, coluna = campo.Nome()](const QString &c) {
+            if (c.compare(coluna, Qt::CaseInsensitive) == 0 && registro->Manutencao()->Pendente())
+                b->Confere();
+        });
+        return b;
+    }
     case CampoCadastro::Editor::Linha: {
         auto *e = new QLineEdit(pai);
         const int largura = campo.coluna.largura > 0 ? campo.coluna.largura : 20;
@@ -86,10 +101,12 @@ void VinculoCampos::Vincula(QWidget *editor, const CampoCadastro &campo)
             e->setReadOnly(true);
             e->setFocusPolicy(Qt::NoFocus);
         }
-        connect(e, &QLineEdit::textEdited, this, [this, e, coluna, maiusculas = campo.maiusculas](const QString &t) {
-            if (maiusculas && t != t.toUpper()) {
+        connect(e, &QLineEdit::textEdited, this,
+                [this, e, coluna, maiusculas = campo.maiusculas, minusculas = campo.minusculas](const QString &t) {
+            const QString convertido = maiusculas ? t.toUpper() : minusculas ? t.toLower() : t;
+            if (convertido != t) {
                 const int cursor = e->cursorPosition();
-                e->setText(t.toUpper());
+                e->setText(convertido);
                 e->setCursorPosition(cursor);
             }
             digitado(coluna, e->text());
@@ -116,6 +133,14 @@ QWidget *VinculoCampos::Editor(const QString &coluna) const
     for (const Vinculo &v : vinculos)
         if (v.campo.Nome().compare(coluna, Qt::CaseInsensitive) == 0)
             return v.editor;
+    return nullptr;
+}
+
+QWidget *VinculoCampos::Conteiner(const QString &coluna) const
+{
+    for (const Vinculo &v : vinculos)
+        if (v.campo.Nome().compare(coluna, Qt::CaseInsensitive) == 0)
+            return v.conteiner ? v.conteiner : v.editor;
     return nullptr;
 }
 
@@ -225,11 +250,13 @@ bool VinculoCampos::eventFilter(QObject *objeto, QEvent *evento)
             const QVariant agora = registro->Valor(v->campo.Nome());
             if (entrando) {
                 v->aoEntrar = agora;
-            } else if (registro->Manutencao()->Pendente() && registro->Definicao().aoSairDoCampo
+            } else if (registro->Manutencao()->Pendente()
                        && (agora.isNull() != v->aoEntrar.isNull() || agora != v->aoEntrar)) {
                 const QString coluna = v->campo.Nome();
                 v->aoEntrar = agora;
-                registro->Definicao().aoSairDoCampo(*registro, coluna);
+                emit campoDeixado(coluna);
+                if (registro->Definicao().aoSairDoCampo)
+                    registro->Definicao().aoSairDoCampo(*registro, coluna);
             }
         }
     }

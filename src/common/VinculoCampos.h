@@ -23,6 +23,8 @@ public:
     // Binds a widget the screen laid out itself.
     void Vincula(QWidget *editor, const CampoCadastro &campo);
     QWidget *Editor(const QString &coluna) const;
+    // What a layout places for the field: the editor, or the lookup field holding it.
+    QWidget *Conteiner(const QString &coluna) const;
     QList<QWidget *> Editores() const;
 
     // Before a save: a text that is not a value of its field's kind (a date that does
@@ -31,6 +33,11 @@ public:
     // Every widget shows the record again.
     void Atualiza();
 
+signals:
+    // A field was left with a value other than the one it had when entered (while the
+    // record is pending).
+    void campoDeixado(const QString &coluna);
+
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
@@ -38,6 +45,7 @@ private:
     struct Vinculo {
         CampoCadastro campo;
         QPointer<QWidget> editor;
+        QPointer<QWidget> conteiner;
         QVariant aoEntrar;
         bool invalido = false;
     };

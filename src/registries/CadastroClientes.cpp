@@ -2,6 +2,7 @@
 #include "Configuracoes.h"
 #include "ConjuntoRegistros.h"
 #include "ContatosClientes.h"
+#include "PaginaFilha.h"
 #include "ContratoSelecao.h"
 #include "Dialeto.h"
 #include "FiltrosTecla.h"
@@ -223,14 +224,8 @@ TFormClientes::TFormClientes(const PerfilClientes &p, const DefinicaoCadastro &d
 {
     montaLegenda();
     montaManutencao(geral, grupoResidencia);
-    contatos = new PaginaContatos(perfil, Registro(), banco);
-    Paginas()->addTab(contatos, QStringLiteral("Contatos"));
-    connect(contatos, &PaginaContatos::edicaoIniciada, this, [this] {
-        Paginas()->setCurrentWidget(contatos);
-        MostraAbas(Paginas(), false);
-    });
-    connect(contatos, &PaginaContatos::edicaoEncerrada, this, [this] { MostraAbas(Paginas(), true); });
-    connect(contatos, &PaginaContatos::clienteAlterado, this, [this] { Registro()->CarregaEscolhido(true); });
+    contatos = AdicionaFilho(ContatosClientes::Definicao(perfil, Registro()), QStringLiteral("Contatos"));
+    ContatosClientes::CompletaPagina(contatos, Registro());
     montaOcorrencias();
 
     connect(Registro()->Manutencao(), &ConjuntoRegistros::mudou, this, &TFormClientes::mostraRegistro);
@@ -263,8 +258,7 @@ int TFormClientes::LinhaLivreGeral() const { return gradeGeral->rowCount(); }
 void TFormClientes::montaManutencao(const QList<QStringList> &geral, const QString &grupoResidencia)
 {
     QWidget *painel = PainelCampos();
-    // the framework laid every field in one column: they move to the sub-pages
-    delete painel->layout();
+    // the base built the editors without a layout: they go to the sub-pages
     subPaginas = new QTabWidget(painel);
     subPaginas->setObjectName(QStringLiteral("pcSubPaginas"));
     subPaginas->setTabPosition(QTabWidget::South);
@@ -272,7 +266,7 @@ void TFormClientes::montaManutencao(const QList<QStringList> &geral, const QStri
     lp->setContentsMargins(4, 4, 4, 4);
     lp->addWidget(subPaginas);
 
-    auto rotulo = [this, painel](const QString &c) { return painel->findChild<QLabel *>(QStringLiteral("lb") + c); };
+    auto rotulo = [this](const QString &c) { return RotuloCampo(c); };
 
     // Geral
     auto *pGeral = new QWidget;
@@ -285,7 +279,7 @@ void TFormClientes::montaManutencao(const QList<QStringList> &geral, const QStri
         for (const QString &c : colunas) {
             if (QLabel *r = rotulo(c))
                 gradeGeral->addWidget(r, linha, coluna, Qt::AlignRight);
-            if (QWidget *e = Campo(c))
+            if (QWidget *e = ConteinerCampo(c))
                 gradeGeral->addWidget(e, linha, coluna + 1, Qt::AlignLeft);
             coluna += 2;
         }
@@ -338,11 +332,6 @@ void TFormClientes::montaManutencao(const QList<QStringList> &geral, const QStri
             e->installEventFilter(this);
     if (QWidget *e = Campo(QStringLiteral("CliCobAC")))
         e->installEventFilter(this);
-    connect(subPaginas, &QTabWidget::currentChanged, this, [this] {
-        if (Registro()->EstadoEdicao() == RegistroEditavel::Navegando)
-            return;
-        // editing starts on the sub-page in view
-    });
 }
 
 QWidget *TFormClientes::grupoEndereco(const QString &titulo, bool cob)
@@ -431,207 +420,76 @@ void TFormClientes::montaOcorrencias()
     d.tela = perfil.tela;
     d.tabela = QStringLiteral("Ocorrencias");
     d.chave = QStringLiteral("OcoSeq");
-    d.conjuntoUnico = true;
-    d.restricao = QStringLiteral("CliCod = -1");
+    d.filho.colunaPai = QStringLiteral("CliCod");
+    d.filho.numeracao = DefinicaoFilho::Numeracao::Tabela;   // one numbering for every client
     d.lista = {{QStringLiteral("OcoData"), QStringLiteral("Data"), TipoDado::Data},
                {QStringLiteral("TipoDescricao"), QStringLiteral("Tipo de ocorrência"), TipoDado::Texto, 2, 40,
                 [tipos = tiposContato](const QSqlRecord &r) -> QVariant {
                     const auto c = codigo(r.value(QStringLiteral("TipoContato")));
                     return c ? tipos->value(*c) : QString();
                 }}};
+    DefinicaoBusca tipo;
+    tipo.tabela = QStringLiteral("TipoContato");
+    tipo.chave = QStringLiteral("TCCodigo");
+    tipo.nome = QStringLiteral("TCDescricao");
+    tipo.mensagem = QStringLiteral("Tipo de Ocorrência não cadastrado !");
+    tipo.dialogo = selecaoTipoContato;
+    DefinicaoBusca responsavel;
+    responsavel.tabela = QStringLiteral("Usuarios");
+    responsavel.chave = QStringLiteral("CodUsuario");
+    responsavel.nome = QStringLiteral("Nome");
+    responsavel.mensagem = QStringLiteral("Responsável não cadastrado.");
+    responsavel.dialogo = selecaoUsuario;
     d.campos = {CampoCadastro::Codigo(QStringLiteral("OcoSeq"), QStringLiteral("Número")),
-                CampoCadastro::Inteiro(QStringLiteral("TipoContato"), QStringLiteral("Tipo de ocorrência")).Largura(6),
+                CampoCadastro::Busca(QStringLiteral("TipoContato"), QStringLiteral("Tipo de ocorrência"), tipo),
                 CampoCadastro::Data(QStringLiteral("OcoData"), QStringLiteral("Data")),
-                CampoCadastro::Inteiro(QStringLiteral("OcoRepresentante"), QStringLiteral("Responsável")).Largura(6),
+                CampoCadastro::Busca(QStringLiteral("OcoRepresentante"), QStringLiteral("Responsável"), responsavel),
                 CampoCadastro::Memo(QStringLiteral("OcoDescricao"), QStringLiteral("Descrição"))};
-    d.aoIncluir = [this](RegistroEditavel &r) {
-        r.DefineValor(QStringLiteral("CliCod"), Registro()->Codigo());
+    d.aoIncluir = [](RegistroEditavel &r) {
         r.DefineValor(QStringLiteral("OcoData"), QDateTime(Relogio::Agora().date(), QTime(0, 0)));
         r.DefineValor(QStringLiteral("OcoRepresentante"), Sessao::SessaoCodUsuario);
     };
-    d.aoSairDoCampo = [db = banco](RegistroEditavel &r, const QString &c) {
-        const auto n = codigo(r.Valor(c));
-        if (!n)
-            return;
-        if (c == QLatin1String("TipoContato")
-            && RetornaSql(QStringLiteral("select TCCodigo from TipoContato where TCCodigo = %1").arg(*n), db).trimmed().isEmpty()) {
-            MsgAviso(QStringLiteral("Tipo de Ocorrência não cadastrado !"));
-            QTimer::singleShot(0, &r, [&r, c] { r.Foco(c); });
-        } else if (c == QLatin1String("OcoRepresentante")
-                   && RetornaSql(QStringLiteral("select CodUsuario from Usuarios where CodUsuario = %1").arg(*n), db)
-                          .trimmed()
-                          .isEmpty()) {
-            MsgAviso(QStringLiteral("Responsável não cadastrado."));
-            QTimer::singleShot(0, &r, [&r, c] { r.Foco(c); });
-        }
+    // editing an occurrence of another representative's client asks a right of its own
+    d.textoDireito = [this](const RegistroEditavel &, const QString &letra) {
+        if (letra != QLatin1String("A"))
+            return perfil.tela;
+        const QVariant rep = Registro()->Valor(QStringLiteral("CliRepresentante"));
+        const bool deOutro = rep.isValid() && !rep.isNull() && !rep.toString().trimmed().isEmpty()
+                             && rep.toLongLong() != Sessao::SessaoCodUsuario;
+        return deOutro ? perfil.telaOutros : perfil.tela;
     };
     d.validacoes = {ValidacaoCadastro::Obrigatorio(QStringLiteral("TipoContato"),
                                                    QStringLiteral("Tipo de ocorrência deve ser informado !")),
                     ValidacaoCadastro::Obrigatorio(QStringLiteral("OcoDescricao"),
                                                    QStringLiteral("Descrição deve ser informada !"))};
     d.areaTroca = {QStringLiteral("OcoSeq")};
-    ocorrencias = new RegistroEditavel(d, banco, this);
-    // CliCod is kept with the record without a field
-    auto *vinculo = new VinculoCampos(ocorrencias, this);
-    ocorrencias->conferenciaCampos = [vinculo] { return vinculo->Confere(); };
-
-    paginaOcorrencias = new QWidget;
-    paginaOcorrencias->setObjectName(QStringLiteral("tsOcorrencias"));
-    camposOcorrencia = new QFrame(paginaOcorrencias);
-    camposOcorrencia->setObjectName(QStringLiteral("pnOcorrencia"));
-    static_cast<QFrame *>(camposOcorrencia)->setFrameShape(QFrame::StyledPanel);
-    auto *g = new QGridLayout(camposOcorrencia);
-    int linha = 0;
-    for (const CampoCadastro &c : d.campos) {
-        QWidget *e = vinculo->CriaEditor(c, camposOcorrencia);
-        auto *r = new QLabel(c.Rotulo(), camposOcorrencia);
-        r->setBuddy(e);
-        g->addWidget(r, linha, 0, Qt::AlignRight | Qt::AlignTop);
-        if (c.Nome() == QLatin1String("TipoContato") || c.Nome() == QLatin1String("OcoRepresentante")) {
-            const bool tipo = c.Nome() == QLatin1String("TipoContato");
-            auto *h = new QHBoxLayout;
-            h->addWidget(e);
-            auto *b = botaoBusca(camposOcorrencia, tipo ? QStringLiteral("btTipoContato") : QStringLiteral("btResponsavel"));
-            h->addWidget(b);
-            auto *nome = new QLabel(camposOcorrencia);
-            nome->setObjectName(tipo ? QStringLiteral("lbNomeTipo") : QStringLiteral("lbNomeResponsavel"));
-            h->addWidget(nome, 1);
-            (tipo ? nomeTipo : nomeResponsavel) = nome;
-            g->addLayout(h, linha, 1);
-            const QString coluna = c.Nome();
-            LigaCampoSelecao(qobject_cast<QLineEdit *>(e), b,
-                             [this, tipo] { return tipo ? selecaoTipoContato(banco) : selecaoUsuario(banco); },
-                             [this, coluna](const ResultadoSelecao &r) {
-                                 if (ocorrencias->Manutencao()->Pendente())
-                                     ocorrencias->DefineValor(coluna, r.codigo);
-                             });
-        } else {
-            g->addWidget(e, linha, 1, c.editor == CampoCadastro::Editor::Memo ? Qt::Alignment() : Qt::AlignLeft);
-        }
-        ++linha;
-    }
-    camposOcorrencia->setEnabled(false);
-
-    auto *grade = new GradeRegistros(paginaOcorrencias);
-    grade->setObjectName(QStringLiteral("grOcorrencias"));
-    grade->DefineConjunto(ocorrencias->Lista(), d.lista);
-    barraOcorrencias = new TFrameDBToolBar(paginaOcorrencias);
-    barraOcorrencias->setObjectName(QStringLiteral("tbOcorrencias"));
-    barraOcorrencias->DefineRegistro(ocorrencias);
-    barraOcorrencias->MostraNavegacao(false);
-    // editing another representative's client asks its own right
-    QAction *alterar = barraOcorrencias->AcaoDe(TFrameDBToolBar::Alterar);
-    disconnect(alterar, &QAction::triggered, barraOcorrencias, nullptr);
-    connect(alterar, &QAction::triggered, this, &TFormClientes::alteraOcorrencia);
-    auto *auditoria = new QToolButton(paginaOcorrencias);
-    auditoria->setObjectName(QStringLiteral("btAuditoriaOcorrencia"));
-    auditoria->setToolTip(QStringLiteral("Auditoria"));
-    auditoria->setText(QStringLiteral("Auditoria"));
-    auditoria->setAutoRaise(true);
-
-    auto *rodape = new QHBoxLayout;
-    rodape->addWidget(barraOcorrencias);
-    rodape->addStretch(1);
-    rodape->addWidget(auditoria);
-    auto *l = new QVBoxLayout(paginaOcorrencias);
-    l->addWidget(camposOcorrencia);
-    l->addWidget(grade, 1);
-    l->addLayout(rodape);
-    Paginas()->addTab(paginaOcorrencias, QStringLiteral("Ocorrências"));
-
-    connect(ocorrencias, &RegistroEditavel::edicaoIniciada, this, [this] {
-        Paginas()->setCurrentWidget(paginaOcorrencias);
-        MostraAbas(Paginas(), false);
-        camposOcorrencia->setEnabled(true);
-    });
-    connect(ocorrencias, &RegistroEditavel::edicaoEncerrada, this, [this] {
-        camposOcorrencia->setEnabled(false);
-        MostraAbas(Paginas(), true);
-    });
-    connect(ocorrencias, &RegistroEditavel::focoPedido, this, [vinculo](const QString &c) {
-        if (QWidget *e = vinculo->Editor(c))
-            e->setFocus(Qt::OtherFocusReason);
-    });
-    connect(ocorrencias, &RegistroEditavel::excluido, this, [this] { Registro()->Pesquisa()->Reabre(); });
-    connect(ocorrencias->Manutencao(), &ConjuntoRegistros::mudou, this, [this] {
-        auto nome = [this](const QString &c, const QString &sql) {
-            const auto n = codigo(ocorrencias->Valor(c));
-            return n ? RetornaSql(sql.arg(*n), banco).trimmed() : QString();
-        };
-        nomeTipo->setText(nome(QStringLiteral("TipoContato"), QStringLiteral("select TCDescricao from TipoContato where TCCodigo = %1")));
-        nomeResponsavel->setText(
-            nome(QStringLiteral("OcoRepresentante"), QStringLiteral("select Nome from Usuarios where CodUsuario = %1")));
-    });
-    connect(auditoria, &QToolButton::clicked, this, [this] {
-        if (!ocorrencias->AuditoriaDisponivel())
-            return;
-        const QStringList t = ocorrencias->TextosAuditoria();
-        Q_UNUSED(t);
-    });
+    carregaTiposContato();
+    ocorrencias = AdicionaFilho(d, QStringLiteral("Ocorrências"));
+    ocorrencias->setObjectName(QStringLiteral("tsOcorrencias"));
+    RegistroEditavel *o = ocorrencias->Registro();
+    // a type registered meanwhile ("C&adastrar" of the dialog) gets its name
+    connect(o, &RegistroEditavel::gravado, this, [this] { carregaTiposContato(); });
+    connect(o, &RegistroEditavel::excluido, this, [this] { Registro()->Pesquisa()->Reabre(); });
 }
 
-void TFormClientes::alteraOcorrencia()
+void TFormClientes::carregaTiposContato()
 {
-    if (ocorrencias->Manutencao()->Vazio() || !ocorrencias->Manutencao()->Aberto()) {
-        ocorrencias->Alterar();
-        return;
-    }
-    const QVariant rep = Registro()->Valor(QStringLiteral("CliRepresentante"));
-    const bool deOutro = rep.isValid() && !rep.isNull() && !rep.toString().trimmed().isEmpty()
-                         && rep.toLongLong() != Sessao::SessaoCodUsuario;
-    if (!deOutro) {
-        ocorrencias->Alterar();
-        return;
-    }
-    // the edit asks "A" of the other representatives' right in place of the screen's
-    auto original = GanchosAcesso::PermissoesTela;
-    const QString tela = perfil.tela, outros = perfil.telaOutros;
-    GanchosAcesso::PermissoesTela = [original, tela, outros](const QString &texto, const QString &letra) {
-        const QString t = texto == tela && letra == QLatin1String("A") ? outros : texto;
-        return original ? original(t, letra) : true;
-    };
-    ocorrencias->Alterar();
-    GanchosAcesso::PermissoesTela = original;
-}
-
-void TFormClientes::carregaOcorrencias()
-{
-    if (ocorrencias->EstadoEdicao() != RegistroEditavel::Navegando)
-        return;
-    const qint64 c = Registro()->Codigo();
-    clienteOcorrencias = c;
-    ocorrencias->DefineRestricao(QStringLiteral("CliCod = 0%1").arg(c < 0 ? 0 : c));
-    // the type names, read before the list (never while it is being read)
+    // read before any list (never while one is being read)
     tiposContato->clear();
     QSqlQuery q(banco);
     q.setForwardOnly(true);
     if (q.exec(QStringLiteral("select TCCodigo, TCDescricao from TipoContato")))
         while (q.next())
             tiposContato->insert(q.value(0).toLongLong(), q.value(1).toString().trimmed());
-    q = QSqlQuery();
-    if (c < 0)
-        ocorrencias->Pesquisa()->AbreVazia();
-    else
-        ocorrencias->Pesquisa()->DefineTodos(true);
 }
 
 void TFormClientes::paginaTrocada(int indice)
 {
     QWidget *pagina = Paginas()->widget(indice);
-    if (pagina == PaginaListagem()) {
+    if (pagina == PaginaListagem())
         Pesquisa()->Grade()->setFocus();
-        return;
-    }
-    if (Registro()->EstadoEdicao() == RegistroEditavel::Navegando)
-        Registro()->CarregaEscolhido();
-    if (pagina == PaginaManutencao()) {
+    else if (pagina == PaginaManutencao())
         QTimer::singleShot(0, this, &TFormClientes::AvisaDesatualizado);
-    } else if (pagina == contatos) {
-        contatos->Carrega();
-    } else if (pagina == paginaOcorrencias) {
-        if (clienteOcorrencias != Registro()->Codigo() || !ocorrencias->Lista()->Aberto())
-            carregaOcorrencias();
-    }
 }
 
 void TFormClientes::AvisaDesatualizado()
@@ -654,15 +512,8 @@ void TFormClientes::mostraRegistro()
     if (!Campo(QStringLiteral("CliInscEstadual")) || !Campo(QStringLiteral("CliInscEstadual"))->hasFocus())
         aplicaMascaraIE();
     atualizaNomesCidades();
-    if (contatos && Paginas()->currentWidget() == contatos)
-        contatos->Carrega();
-    if (clienteOcorrencias != -2 && clienteOcorrencias != Registro()->Codigo()
-        && ocorrencias->EstadoEdicao() == RegistroEditavel::Navegando) {
-        // the occurrences follow the company loaded
-        clienteOcorrencias = -2;
-        if (Paginas()->currentWidget() == paginaOcorrencias)
-            carregaOcorrencias();
-    }
+    if (contatos)
+        contatos->Grade()->viewport()->update();
 }
 
 void TFormClientes::aplicaMascaraTelefone(QLineEdit *e)
@@ -789,7 +640,8 @@ bool TFormClientes::eventFilter(QObject *objeto, QEvent *evento)
         const QString t = k->text();
         if (t.size() == 1) {
             const QChar c = t.at(0);
-            const bool aceita = c.isDigit() || QStringLiteral("EINOST").contains(c.toUpper()) || c == Tecla::Backspace
+            // "ISENTO", and the "P" of São Paulo's rural registrations
+            const bool aceita = c.isDigit() || QStringLiteral("EINOSTP").contains(c.toUpper()) || c == Tecla::Backspace
                                 || c == Tecla::Enter;
             if (!aceita)
                 return true;

@@ -6,7 +6,7 @@
 #include <QStringList>
 
 class GradeRegistros;
-class PaginaContatos;
+class PaginaFilha;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -26,10 +26,8 @@ class TFormClientes : public TFormCadastro
 public:
     const PerfilClientes &Perfil() const { return perfil; }
     QTabWidget *SubPaginas() const { return subPaginas; }
-    RegistroEditavel *RegistroOcorrencias() const { return ocorrencias; }
-    TFrameDBToolBar *BarraOcorrencias() const { return barraOcorrencias; }
-    QWidget *PaginaOcorrencias() const { return paginaOcorrencias; }
-    PaginaContatos *Contatos() const { return contatos; }
+    PaginaFilha *Ocorrencias() const { return ocorrencias; }
+    PaginaFilha *Contatos() const { return contatos; }
     QLabel *NomeCidade(bool correspondencia) const { return correspondencia ? nomeCidadeCob : nomeCidade; }
 
     // The colour of a list row: red for a defaulting client, otherwise by status.
@@ -60,8 +58,7 @@ private:
     void focoPedido(const QString &coluna);
     void copiaEndereco();
     void paginaTrocada(int indice);
-    void carregaOcorrencias();
-    void alteraOcorrencia();
+    void carregaTiposContato();
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
     PerfilClientes perfil;
@@ -73,14 +70,8 @@ private:
     QLabel *nomeCidade = nullptr;
     QLabel *nomeCidadeCob = nullptr;
     QStringList fones;
-    PaginaContatos *contatos = nullptr;
-    RegistroEditavel *ocorrencias = nullptr;
-    TFrameDBToolBar *barraOcorrencias = nullptr;
-    QWidget *paginaOcorrencias = nullptr;
-    QWidget *camposOcorrencia = nullptr;
-    QLabel *nomeTipo = nullptr;
-    QLabel *nomeResponsavel = nullptr;
-    qint64 clienteOcorrencias = -2;
+    PaginaFilha *contatos = nullptr;
+    PaginaFilha *ocorrencias = nullptr;
     std::shared_ptr<QHash<qint64, QString>> tiposContato = std::make_shared<QHash<qint64, QString>>();
 };
 

@@ -1,69 +1,28 @@
 #pragma once
 #include "RegrasClientes.h"
-#include <QHash>
 #include <QSqlDatabase>
-#include <QWidget>
 
-class ConjuntoRegistros;
-class GradeRegistros;
-class QToolButton;
-class QPushButton;
+class PaginaFilha;
+class RegistroEditavel;
 
-// Page "Contatos" of a company or patient: the client's contacts (ClientesContatos,
-// numbered per client), their own toolbar, the main contact (Clientes.CliRecado) kept
-// up to date when a contact is saved, cancelled or deleted, "Definir contato principal"
-// and "Enviar e-mail". The key is the pair (client, sequence), so the rows are written
-// here rather than through the single-key registry records.
-class PaginaContatos : public QWidget
-{
-    Q_OBJECT
-public:
-    PaginaContatos(const PerfilClientes &perfil, RegistroEditavel *cliente, const QSqlDatabase &db,
-                   QWidget *parent = nullptr);
+// The contacts of a company or patient (ClientesContatos, numbered within the client)
+// as a child record of the client's registry, and the main contact
+// (Clientes.CliRecado) kept up to date in the same unit as every contact saved,
+// cancelled or deleted.
+namespace ContatosClientes {
 
-    enum Estado { Navegando, Inserindo, Editando };
-    Estado EstadoAtual() const { return estado; }
-    ConjuntoRegistros *Lista() const { return lista; }
-    QWidget *Campo(const QString &coluna) const { return campos.value(coluna); }
-    QToolButton *Botao(const QString &nome) const;
+// The child definition of page "Contatos"; 'cliente' is the client's registry.
+DefinicaoCadastro Definicao(const PerfilClientes &perfil, RegistroEditavel *cliente);
 
-    // The contacts of the client loaded in the registry.
-    void Carrega();
-    bool Incluir();
-    bool Alterar();
-    bool Gravar();
-    bool Descartar();
-    bool Excluir();
-    bool DefinePrincipal();
-    void EnviaEmail();
+// The page's own buttons, "Definir contato principal" and "Enviar e-mail", its
+// colours (cancelled in red, the main contact in blue).
+void CompletaPagina(PaginaFilha *pagina, RegistroEditavel *cliente);
 
-    // The value a field holds ("" when empty).
-    QString Texto(const QString &coluna) const;
-    void DefineTexto(const QString &coluna, const QString &texto);
+// "Definir contato principal" for the contact chosen in the page's grid.
+bool DefinePrincipal(PaginaFilha *pagina, RegistroEditavel *cliente);
+// "Enviar e-mail": the e-mail program on a new message to the chosen contact.
+void EnviaEmail(PaginaFilha *pagina);
+// The address that opens it: mailto:<address>?subject=Contato&body=<user's name>.
+QString EnderecoEmail(const QString &email, const QString &nomeUsuario);
 
-signals:
-    void edicaoIniciada();
-    void edicaoEncerrada();
-    // The client row changed in the database (its main contact).
-    void clienteAlterado();
-
-private:
-    void mostraAtual();
-    void defineEstado(Estado e);
-    qint64 cliente() const;
-    qint64 seqAtual() const;
-    qint64 principal() const;
-    // CliRecado after 'seq' stops being an active contact (NULL or the smallest other).
-    QString sucessor(qint64 seq) const;
-
-    PerfilClientes perfil;
-    RegistroEditavel *registroCliente;
-    QSqlDatabase db;
-    ConjuntoRegistros *lista;
-    GradeRegistros *grade;
-    QWidget *painel;
-    QHash<QString, QWidget *> campos;
-    QHash<QString, QToolButton *> botoes;
-    Estado estado = Navegando;
-    QString statusAntes;
-};
+} // namespace ContatosClientes

@@ -261,9 +261,13 @@ bool ConfereGravacao(RegistroEditavel &r, const PerfilClientes &p)
     const QString numero = Digitos(r.Texto(doc));
     if (!numero.isEmpty() && OutroComValor(db, doc, numero, proprio))
         return avisa(r, doc, p.Empresa() ? QStringLiteral("CNPJ já cadastrado !") : QStringLiteral("CPF já cadastrado !"));
+    // one message: the check's own reason (a wrong registration is told as
+    // "Inscrição estadual inválida para esta UF !")
     if (!ValidaInscricaoEstadual(InscricaoReduzida(t("CliInscEstadual")),
-                                 UFCidade(db, r.Valor(QStringLiteral("CliEndCodCidade")))))
-        return avisa(r, QStringLiteral("CliInscEstadual"), QStringLiteral("Inscrição estadual inválida para esta UF !"));
+                                 UFCidade(db, r.Valor(QStringLiteral("CliEndCodCidade"))))) {
+        r.Foco(QStringLiteral("CliInscEstadual"));
+        return false;
+    }
     if (p.Empresa() && t("CliOptanteSN").isEmpty()
         && !MsgConfirma(QStringLiteral("É importante informar se a empresa é ou não optante pelo Simples Nacional. "
                                        "Sem essa informação não será permitido emitir Nota Fiscal para ele.")
@@ -398,6 +402,7 @@ DefinicaoCadastro DefinicaoBase(const PerfilClientes &p, const QSqlDatabase &db)
     d.rotuloBusca = p.rotuloBusca;
     d.intervaloBusca = 1000;
     d.tamanho = QSize(820, 560);
+    d.disposicaoPropria = true;   // sub-pages "Geral", "Endereço", "Complementares"
     d.padroes = {{QStringLiteral("CliClassificacao"), QStringLiteral("A")},
                  {QStringLiteral("CliSituacao"), QStringLiteral("P")},
                  {QStringLiteral("CliPFPJ"), p.pfpj},

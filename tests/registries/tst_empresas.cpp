@@ -1,6 +1,7 @@
 #include "ClientesTeste.h"
 #include "ConjuntoRegistros.h"
 #include "ContatosClientes.h"
+#include "PaginaFilha.h"
 #include "Mensagens.h"
 #include "PainelPesquisa.h"
 #include "RegistroEditavel.h"
@@ -8,7 +9,12 @@
 #include "TFormEmpresas.h"
 #include "TFormSelEmpresa.h"
 #include "TFrameDBToolBar.h"
+#include "GanchosAcesso.h"
+#include "PesquisaLista.h"
 #include <QCheckBox>
+#include <QLineEdit>
+#include <atomic>
+#include <thread>
 #include <QLabel>
 #include <QTabWidget>
 #include <QPushButton>
@@ -51,6 +57,8 @@ private slots:
     void alterarDeOutrosRepresentantes();
     void selecaoDevolveEmpresa();
     void contatosNumeradosEPrincipal();
+    void fechaComContatoPendente();
+    void contatosDeDuasEstacoes();
 };
 
 void TstEmpresas::init() { QVERIFY(t.prepara()); }
@@ -324,20 +332,20 @@ void TstEmpresas::ocorrenciasNumeradasNoSistema()
     QVERIFY(ExecutaSql(QStringLiteral("insert into Ocorrencias (OcoSeq, CliCod, TipoContato) values (5, 10, 1)"), t.db()));
     TFormEmpresas *f = abre();
     escolhe(f, 11);
-    f->Paginas()->setCurrentWidget(f->PaginaOcorrencias());
-    RegistroEditavel *o = f->RegistroOcorrencias();
+    f->Paginas()->setCurrentWidget(f->Ocorrencias());
+    RegistroEditavel *o = f->Ocorrencias()->Registro();
     QCOMPARE(o->Lista()->Quantidade(), 0);
-    f->BarraOcorrencias()->BotaoDe(TFrameDBToolBar::Incluir)->click();
+    f->Ocorrencias()->BarraFerramentas()->BotaoDe(TFrameDBToolBar::Incluir)->click();
     QCOMPARE(o->EstadoEdicao(), int(RegistroEditavel::Inserindo));
     // only the occurrences page is visible while editing
     QVERIFY(!f->Paginas()->isTabVisible(0));
-    f->BarraOcorrencias()->BotaoDe(TFrameDBToolBar::Gravar)->click();
+    f->Ocorrencias()->BarraFerramentas()->BotaoDe(TFrameDBToolBar::Gravar)->click();
     QCOMPARE(t.ultimaMensagem(), QStringLiteral("Tipo de ocorrência deve ser informado !"));
     o->DefineValor(QStringLiteral("TipoContato"), 1);
-    f->BarraOcorrencias()->BotaoDe(TFrameDBToolBar::Gravar)->click();
+    f->Ocorrencias()->BarraFerramentas()->BotaoDe(TFrameDBToolBar::Gravar)->click();
     QCOMPARE(t.ultimaMensagem(), QStringLiteral("Descrição deve ser informada !"));
     o->DefineValor(QStringLiteral("OcoDescricao"), QStringLiteral("Visita ao RH"));
-    f->BarraOcorrencias()->BotaoDe(TFrameDBToolBar::Gravar)->click();
+    f->Ocorrencias()->BarraFerramentas()->BotaoDe(TFrameDBToolBar::Gravar)->click();
     QCOMPARE(t.valor(QStringLiteral("select CliCod || '/' || OcoRepresentante from Ocorrencias where OcoSeq = 6")),
              QStringLiteral("11/7"));
     QCOMPARE(o->Lista()->Quantidade(), 1);
@@ -369,13 +377,13 @@ void TstEmpresas::alterarDeOutrosRepresentantes()
         t.recusadas << direito;
     TFormEmpresas *f = abre();
     escolhe(f, 10);
-    f->Paginas()->setCurrentWidget(f->PaginaOcorrencias());
+    f->Paginas()->setCurrentWidget(f->Ocorrencias());
     t.pedidos.clear();
-    f->BarraOcorrencias()->AcaoDe(TFrameDBToolBar::Alterar)->trigger();
+    f->Ocorrencias()->BarraFerramentas()->AcaoDe(TFrameDBToolBar::Alterar)->trigger();
     QCOMPARE(t.pedidos, QStringList{direito});
-    QCOMPARE(f->RegistroOcorrencias()->EstadoEdicao(),
+    QCOMPARE(f->Ocorrencias()->Registro()->EstadoEdicao(),
              int(recusa ? RegistroEditavel::Navegando : RegistroEditavel::Editando));
-    f->RegistroOcorrencias()->Descartar();
+    f->Ocorrencias()->Registro()->Descartar();
 }
 
 void TstEmpresas::selecaoDevolveEmpresa()
@@ -401,22 +409,23 @@ void TstEmpresas::contatosNumeradosEPrincipal()
                        t.db()));
     TFormEmpresas *f = abre();
     escolhe(f, 10);
-    PaginaContatos *c = f->Contatos();
+    PaginaFilha *c = f->Contatos();
+    RegistroEditavel *k = c->Registro();
     f->Paginas()->setCurrentWidget(c);
     auto recado = [this] { return t.valor(QStringLiteral("select coalesce(CliRecado, 0) from Clientes where CliCodigo = 10")); };
     auto novo = [&](const QString &nome, const QString &sexo) {
-        QVERIFY(c->Incluir());
-        c->DefineTexto(QStringLiteral("CCNome"), nome);
-        c->DefineTexto(QStringLiteral("CCSexo"), sexo);
-        QVERIFY(c->Gravar());
+        QVERIFY(k->Incluir());
+        k->DefineValor(QStringLiteral("CCNome"), nome);
+        k->DefineValor(QStringLiteral("CCSexo"), sexo);
+        QVERIFY(k->Gravar());
     };
     // checks of a save
-    QVERIFY(c->Incluir());
+    QVERIFY(k->Incluir());
     QVERIFY(!f->Paginas()->isTabVisible(0));
-    c->DefineTexto(QStringLiteral("CCNome"), QStringLiteral("ANA"));
-    QVERIFY(!c->Gravar());
+    k->DefineValor(QStringLiteral("CCNome"), QStringLiteral("ANA"));
+    QVERIFY(!k->Gravar());
     QCOMPARE(t.ultimaMensagem(), QStringLiteral("Informe o sexo."));
-    QVERIFY(c->Descartar());
+    QVERIFY(k->Descartar());
     // numbered per company; the first one saved becomes the main contact
     novo(QStringLiteral("ANA"), QStringLiteral("F"));
     QCOMPARE(recado(), QStringLiteral("1"));
@@ -426,10 +435,10 @@ void TstEmpresas::contatosNumeradosEPrincipal()
     QCOMPARE(t.valor(QStringLiteral("select max(CCSeq) from ClientesContatos where CliCodigo = 10")), QStringLiteral("3"));
     QCOMPARE(recado(), QStringLiteral("1"));
     auto cancela = [&](int seq) {
-        QVERIFY(c->Lista()->Localiza(QStringLiteral("CCSeq"), seq));
-        QVERIFY(c->Alterar());
-        c->DefineTexto(QStringLiteral("CCStatus"), QStringLiteral("C"));
-        QVERIFY(c->Gravar());
+        QVERIFY(k->Lista()->Localiza(QStringLiteral("CCSeq"), seq));
+        QVERIFY(k->Alterar());
+        k->DefineValor(QStringLiteral("CCStatus"), QStringLiteral("C"));
+        QVERIFY(k->Gravar());
     };
     // cancelling the main contact passes the role to the lowest other active one
     cancela(1);
@@ -440,15 +449,101 @@ void TstEmpresas::contatosNumeradosEPrincipal()
     cancela(3);
     QCOMPARE(recado(), QStringLiteral("0"));
     t.msg->Limpa();
-    QVERIFY(!c->DefinePrincipal());
+    QVERIFY(!ContatosClientes::DefinePrincipal(c, f->Registro()));
     QCOMPARE(t.ultimaMensagem(), QStringLiteral("Esse contato está cancelado.") + QuebraLinha()
                                      + QStringLiteral("Você pode definir como principal apenas contatos ativos."));
     // a contact named by a sale cannot be deleted
     QVERIFY(ExecutaSql(QStringLiteral("insert into PedidosVendas (CliCodigo, CCSeq) values (10, 3)"), t.db()));
-    QVERIFY(!c->Excluir());
+    QVERIFY(!k->Excluir());
     QCOMPARE(t.ultimaMensagem(), QStringLiteral("Não será possível excluir esse contato,") + QuebraLinha()
                                      + QStringLiteral("pois ele já está vinculado a um orçamento ou venda."));
     QCOMPARE(t.valor(QStringLiteral("select count(*) from ClientesContatos where CliCodigo = 11")), QStringLiteral("1"));
+}
+
+void TstEmpresas::fechaComContatoPendente()
+{
+    QVERIFY(t.insere(QStringLiteral("10|J|ACME|")));
+    TFormEmpresas *f = abre();
+    escolhe(f, 10);
+    PaginaFilha *c = f->Contatos();
+    f->Paginas()->setCurrentWidget(c);
+    c->BarraFerramentas()->BotaoDe(TFrameDBToolBar::Incluir)->click();
+    auto *nome = qobject_cast<QLineEdit *>(c->Campo(QStringLiteral("CCNome")));
+    QVERIFY(nome);
+    QVERIFY(nome->isEnabled());
+    QTest::keyClicks(nome, QStringLiteral("maria"));
+    // "Não": the screen stays open with what was typed
+    t.msg->Limpa();
+    t.msg->Responde(false);
+    QVERIFY(!f->close());
+    QCOMPARE(t.msg->Textos(), QStringList{QStringLiteral("Sair sem salvar ?")});
+    QVERIFY(f->isVisible());
+    QCOMPARE(nome->text(), QStringLiteral("MARIA"));
+    QCOMPARE(c->Registro()->Texto(QStringLiteral("CCNome")), QStringLiteral("MARIA"));
+    QCOMPARE(c->Registro()->EstadoEdicao(), int(RegistroEditavel::Inserindo));
+    // "Sim": the screen closes and nothing was stored
+    t.msg->Responde(true);
+    QVERIFY(f->close());
+    QCOMPARE(t.valor(QStringLiteral("select count(*) from ClientesContatos")), QStringLiteral("0"));
+}
+
+// Two workstations adding contacts to one company at the same moment, each through its
+// own connection and its own thread: every save gets a sequence of its own.
+void TstEmpresas::contatosDeDuasEstacoes()
+{
+    QVERIFY(t.insere(QStringLiteral("10|J|ACME|")));
+    const auto direitos = GanchosAcesso::PermissoesTela;
+    GanchosAcesso::PermissoesTela = [](const QString &, const QString &) { return true; };
+    const int rodadas = 10;
+    std::atomic<int> prontos{0};
+    QList<qint64> sequencias[2];
+    int falhas[2] = {0, 0};
+    auto estacao = [&](int i) {
+        const QString nome = QStringLiteral("estacao%1").arg(i);
+        QString conexao;
+        {
+            QSqlDatabase db = t.banco->SegundaConexao(nome);
+            conexao = db.connectionName();
+            const PerfilClientes perfil = PerfilClientes::Empresas();
+            RegistroEditavel cliente(RegrasClientes::DefinicaoBase(perfil, db), db);
+            cliente.Pesquisa()->DefineTodos(true);
+            cliente.Lista()->Localiza(QStringLiteral("CliCodigo"), 10);
+            cliente.CarregaEscolhido(true);
+            RegistroEditavel contato(ContatosClientes::Definicao(perfil, &cliente), db);
+            contato.DefinePai(&cliente);
+            contato.AcompanhaPai(true);
+            for (int r = 0; r < rodadas; ++r) {
+                if (!contato.Incluir()) {
+                    ++falhas[i];
+                    continue;
+                }
+                contato.DefineValor(QStringLiteral("CCNome"), nome);
+                contato.DefineValor(QStringLiteral("CCSexo"), QStringLiteral("F"));
+                ++prontos;
+                while (prontos.load() < 2 * (r + 1))
+                    std::this_thread::yield();
+                if (contato.Gravar())
+                    sequencias[i] << contato.Codigo();
+                else
+                    ++falhas[i];
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(conexao);
+    };
+    std::thread a(estacao, 0), b(estacao, 1);
+    a.join();
+    b.join();
+    GanchosAcesso::PermissoesTela = direitos;
+    QCOMPARE(falhas[0] + falhas[1], 0);
+    QSet<qint64> todas;
+    for (const auto &l : sequencias)
+        for (qint64 s : l)
+            todas.insert(s);
+    QCOMPARE(todas.size(), 2 * rodadas);
+    QCOMPARE(t.valor(QStringLiteral("select count(distinct CCSeq) || '/' || count(*) || '/' || max(CCSeq) "
+                                    "from ClientesContatos where CliCodigo = 10")),
+             QStringLiteral("20/20/20"));
 }
 
 QTEST_MAIN(TstEmpresas)

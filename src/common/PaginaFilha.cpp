@@ -1,0 +1,126 @@
+#include "PaginaFilha.h"
+#include "ConjuntoRegistros.h"
+#include "GradeRegistros.h"
+#include "RegistroEditavel.h"
+#include "TFormMostraAuditoria.h"
+#include "TFrameDBToolBar.h"
+#include "Telas.h"
+#include "VinculoCampos.h"
+#include <QAbstractButton>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+PaginaFilha::PaginaFilha(const DefinicaoCadastro &d, RegistroEditavel *pai, QWidget *parent, const QSqlDatabase &db)
+    : QWidget(parent)
+{
+    DefinicaoCadastro def = d;
+    def.conjuntoUnico = true;   // the grid is the record set the toolbar edits
+    registro = new RegistroEditavel(def, db, this);
+    registro->DefinePai(pai);
+    campos = new VinculoCampos(registro, this);
+    registro->conferenciaCampos = [this] { return campos->Confere(); };
+
+    painel = new QFrame(this);
+    painel->setObjectName(QStringLiteral("pnCampos") + def.tabela);
+    static_cast<QFrame *>(painel)->setFrameShape(QFrame::StyledPanel);
+    QGridLayout *g = def.disposicaoPropria ? nullptr : new QGridLayout(painel);
+    int linha = 0;
+    for (const CampoCadastro &c : def.campos) {
+        QWidget *w = campos->CriaEditor(c, painel);
+        if (c.editor == CampoCadastro::Editor::Marca) {
+            if (g)
+                g->addWidget(w, linha++, 1);
+            continue;
+        }
+        auto *r = new QLabel(c.Rotulo(), painel);
+        r->setObjectName(QStringLiteral("lb") + c.Nome());
+        r->setBuddy(campos->Editor(c.Nome()));
+        if (!g)
+            continue;
+        const bool memo = c.editor == CampoCadastro::Editor::Memo;
+        g->addWidget(r, linha, 0, Qt::AlignRight | (memo ? Qt::AlignTop : Qt::AlignVCenter));
+        g->addWidget(w, linha, 1, memo ? Qt::Alignment() : Qt::AlignLeft);
+        ++linha;
+    }
+    if (g)
+        g->setColumnStretch(1, 1);
+    painel->setEnabled(false);
+
+    grade = new GradeRegistros(this);
+    grade->setObjectName(QStringLiteral("gr") + def.tabela);
+    grade->DefineConjunto(registro->Lista(), def.lista);
+
+    barra = new TFrameDBToolBar(this);
+    barra->setObjectName(QStringLiteral("tb") + def.tabela);
+    barra->DefineRegistro(registro);
+    barra->MostraNavegacao(def.navegacao);
+    auditoria = new QToolButton(this);
+    auditoria->setObjectName(QStringLiteral("btAuditoria") + def.tabela);
+    auditoria->setToolTip(QStringLiteral("Auditoria"));
+    auditoria->setStatusTip(QStringLiteral("Auditoria"));
+    auditoria->setIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
+    auditoria->setIconSize(QSize(16, 16));
+    auditoria->setAutoRaise(true);
+    auditoria->setFocusPolicy(Qt::NoFocus);
+    connect(auditoria, &QToolButton::clicked, this, &PaginaFilha::MostraAuditoria);
+
+    rodape = new QHBoxLayout;
+    rodape->addWidget(barra);
+    rodape->addStretch(1);
+    rodape->addWidget(auditoria, 0, Qt::AlignBottom);
+    auto *l = new QVBoxLayout(this);
+    l->addWidget(painel);
+    l->addWidget(grade, 1);
+    l->addLayout(rodape);
+
+    connect(registro, &RegistroEditavel::edicaoIniciada, this, [this] {
+        painel->setEnabled(true);
+        grade->setEnabled(false);
+        for (QAbstractButton *b : std::as_const(botoes))
+            b->setEnabled(false);
+    });
+    connect(registro, &RegistroEditavel::edicaoEncerrada, this, [this] {
+        painel->setEnabled(false);
+        grade->setEnabled(true);
+        for (QAbstractButton *b : std::as_const(botoes))
+            b->setEnabled(true);
+    });
+    connect(registro, &RegistroEditavel::focoPedido, this, &PaginaFilha::focaCampo);
+}
+
+QWidget *PaginaFilha::Campo(const QString &coluna) const { return campos->Editor(coluna); }
+
+QLabel *PaginaFilha::RotuloCampo(const QString &coluna) const
+{
+    QWidget *e = campos->Editor(coluna);
+    for (QLabel *l : painel->findChildren<QLabel *>())
+        if (e && l->buddy() == e)
+            return l;
+    return nullptr;
+}
+
+void PaginaFilha::AdicionaBotao(QAbstractButton *botao)
+{
+    botao->setParent(this);
+    botao->setFocusPolicy(Qt::NoFocus);
+    botoes.append(botao);
+    rodape->insertWidget(rodape->count() - 2, botao);
+}
+
+void PaginaFilha::focaCampo(const QString &coluna)
+{
+    if (QWidget *e = campos->Editor(coluna))
+        e->setFocus(Qt::OtherFocusReason);
+}
+
+void PaginaFilha::MostraAuditoria()
+{
+    if (!registro->AuditoriaDisponivel())
+        return;
+    const QStringList t = registro->TextosAuditoria();
+    AbreTelaModal(new TFormMostraAuditoria(t.value(0), t.value(1), t.value(2), t.value(3), registro->Banco()));
+}
