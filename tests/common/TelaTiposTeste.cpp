@@ -16,6 +16,10 @@ bool CriaTabelas(const QSqlDatabase &db)
                          QString(), db)
            && CriaTabela(QStringLiteral("not"), QStringLiteral("NotasTeste"), QStringLiteral("NTCodigo int, TTCodigo int"),
                          QString(), db)
+           && CriaTabelaComChave(QStringLiteral("not"), QStringLiteral("ItensTeste"),
+                                 QStringLiteral("TTCodigo int not null, ITSeq int not null, ITDescricao varchar(30), "
+                                                "Usu_Insert int, Dt_Insert datetime, Usu_UpDate int, Dt_UpDate datetime"),
+                                 QStringLiteral("TTCodigo, ITSeq"), false, db)
            && CriaTabela(QStringLiteral("not"), QStringLiteral("Usuarios"),
                          QStringLiteral("CodUsuario int, Nome varchar(50), Status char(1)"), QString(), db);
 }
@@ -56,6 +60,7 @@ DefinicaoCadastro Definicao(const Opcoes &o)
     d.navegacao = o.navegacao;
     d.perguntaSaida = o.pergunta;
     d.dentroDaGravacao = o.dentroDaGravacao;
+    d.codigoTemporario = o.codigoTemporario;
     d.campos = {
         CampoCadastro::Codigo(QStringLiteral("TTCodigo"), QStringLiteral("Código")),
         CampoCadastro::Texto(QStringLiteral("TTDescricao"), QStringLiteral("Descrição"), 50).Maiusculas(),
@@ -76,6 +81,25 @@ DefinicaoCadastro Definicao(const Opcoes &o)
     d.exclusoesDependentes = [](qint64 codigo) {
         return QStringList{QStringLiteral("delete from NotasTeste where TTCodigo = %1").arg(codigo)};
     };
+    return d;
+}
+
+DefinicaoCadastro DefinicaoItens(DefinicaoFilho::Gravacao gravacao)
+{
+    DefinicaoCadastro d;
+    d.titulo = QStringLiteral("Itens");
+    d.tela = Tela;
+    d.tabela = QStringLiteral("ItensTeste");
+    d.chave = QStringLiteral("ITSeq");
+    d.filho.colunaPai = QStringLiteral("TTCodigo");
+    d.filho.numeracao = DefinicaoFilho::Numeracao::NoPai;
+    d.filho.gravacao = gravacao;
+    d.lista = {{QStringLiteral("ITSeq"), QStringLiteral("Seq."), TipoDado::Inteiro},
+               {QStringLiteral("ITDescricao"), QStringLiteral("Item"), TipoDado::Texto, 2, 30}};
+    d.campos = {CampoCadastro::Codigo(QStringLiteral("ITSeq"), QStringLiteral("Seq.")),
+                CampoCadastro::Texto(QStringLiteral("ITDescricao"), QStringLiteral("Item"), 30).Maiusculas()};
+    d.validacoes = {ValidacaoCadastro::Obrigatorio(QStringLiteral("ITDescricao"), QStringLiteral("Informe o item !"))};
+    d.unicos = {{{QStringLiteral("ITDescricao")}, QStringLiteral("Item já informado !"), {}}};
     return d;
 }
 

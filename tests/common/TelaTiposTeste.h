@@ -8,7 +8,7 @@
 // A small registry that exists only in the tests: table TiposTeste with a code, a
 // description, a date, a three-place decimal, a status and the four audit columns;
 // UsosTeste refers to it (deletion refused) and NotasTeste holds dependants deleted with
-// it. Its screen and its selection dialog are declared the way a real registry is.
+// it; ItensTeste holds its child rows. Its screen and its selection dialog are declared the way a real registry is.
 namespace TiposTeste {
 
 inline const QString Tela = QStringLiteral("Cadastro: Testes: Tipos de teste");
@@ -22,8 +22,12 @@ struct Opcoes {
     bool navegacao = false;
     DefinicaoCadastro::PerguntaSaida pergunta = DefinicaoCadastro::PerguntaSaida::SairSemSalvar;
     std::function<bool(RegistroEditavel &, qint64)> dentroDaGravacao;
+    bool codigoTemporario = false;
 };
 DefinicaoCadastro Definicao(const Opcoes &opcoes = Opcoes());
+// The child rows of a type (ItensTeste: TTCodigo, ITSeq numbered within the type,
+// ITDescricao, audit columns).
+DefinicaoCadastro DefinicaoItens(DefinicaoFilho::Gravacao gravacao);
 DefinicaoSelecao DefinicaoSel(const QSqlDatabase &db);
 
 } // namespace TiposTeste
