@@ -10,6 +10,11 @@
 #include "TFormSelEmpresa.h"
 #include "TFrameDBToolBar.h"
 #include "GanchosAcesso.h"
+#include "Lancador.h"
+#include "TFormMostraAuditoria.h"
+#include <QApplication>
+#include <QTabBar>
+#include <QTimer>
 #include "PesquisaLista.h"
 #include <QCheckBox>
 #include <QLineEdit>
@@ -58,6 +63,10 @@ private slots:
     void selecaoDevolveEmpresa();
     void contatosNumeradosEPrincipal();
     void fechaComContatoPendente();
+    void subPaginasAoNavegar();
+    void auditoriaDaOcorrencia();
+    void enviaEmailAoContato();
+    void inscricaoRuralDeSaoPaulo();
     void contatosDeDuasEstacoes();
 };
 
@@ -152,10 +161,13 @@ void TstEmpresas::verificacoesAoGravar()
     TFormEmpresas *f = abre();
     novaValida(f, QStringLiteral("NOVA LTDA"));
     f->Registro()->DefineValor(coluna, valor);
+    t.msg->Limpa();
     grava(f);
-    QCOMPARE(t.ultimaMensagem(), mensagem);
+    // one message, then the field's sub-page in front and the focus in the field
+    QCOMPARE(t.msg->Textos(), QStringList{mensagem});
     QCOMPARE(f->Registro()->EstadoEdicao(), int(RegistroEditavel::Inserindo));
     QCOMPARE(f->SubPaginas()->currentIndex(), subPagina);
+    QCOMPARE(f->focusWidget(), f->Campo(coluna));
     QCOMPARE(t.valor(QStringLiteral("select count(*) from Clientes")), QStringLiteral("1"));
     // an empty CEP is accepted
     if (coluna.endsWith(QLatin1String("CEP"))) {
@@ -485,6 +497,81 @@ void TstEmpresas::fechaComContatoPendente()
     t.msg->Responde(true);
     QVERIFY(f->close());
     QCOMPARE(t.valor(QStringLiteral("select count(*) from ClientesContatos")), QStringLiteral("0"));
+}
+
+void TstEmpresas::subPaginasAoNavegar()
+{
+    QVERIFY(t.insere(QStringLiteral("10|J|ACME|")));
+    QVERIFY(ExecutaSql(QStringLiteral("update Clientes set CliEnd = 'RUA A', CliObservacao = 'LEMBRETE' where CliCodigo = 10"),
+                       t.db()));
+    TFormEmpresas *f = abre();
+    escolhe(f, 10);
+    f->Paginas()->setCurrentWidget(f->PaginaManutencao());
+    QTest::qWait(20);
+    // browsing: every sub-page can be chosen and read, nothing can be typed
+    QTabBar *abas = f->SubPaginas()->tabBar();
+    QVERIFY(abas->isEnabled());
+    for (int i : {1, 2, 0}) {
+        QTest::mouseClick(abas, Qt::LeftButton, {}, abas->tabRect(i).center());
+        QCOMPARE(f->SubPaginas()->currentIndex(), i);
+    }
+    QVERIFY(!f->Campo(QStringLiteral("CliEnd"))->isEnabled());
+    QCOMPARE(qobject_cast<QLineEdit *>(f->Campo(QStringLiteral("CliEnd")))->text(), QStringLiteral("RUA A"));
+    QVERIFY(f->Registro()->Alterar());
+    QVERIFY(f->Campo(QStringLiteral("CliEnd"))->isEnabled());
+    QVERIFY(f->Registro()->Descartar());
+    QVERIFY(!f->Campo(QStringLiteral("CliEnd"))->isEnabled());
+}
+
+void TstEmpresas::auditoriaDaOcorrencia()
+{
+    QVERIFY(t.insere(QStringLiteral("10|J|ACME|")));
+    QVERIFY(ExecutaSql(QStringLiteral("insert into Ocorrencias (OcoSeq, CliCod, TipoContato, OcoDescricao, Usu_Insert, "
+                                      "Dt_Insert) values (1, 10, 1, 'X', 7, '2026-03-01 08:30:00')"),
+                       t.db()));
+    TFormEmpresas *f = abre();
+    escolhe(f, 10);
+    f->Paginas()->setCurrentWidget(f->Ocorrencias());
+    QCOMPARE(f->Ocorrencias()->Registro()->Lista()->Quantidade(), 1);
+    QString visto;
+    QTimer::singleShot(100, [&visto] {
+        if (auto *a = qobject_cast<TFormMostraAuditoria *>(QApplication::activeModalWidget())) {
+            for (QLabel *e : a->findChildren<QLabel *>())
+                visto += e->text() + QLatin1Char('|');
+            a->close();
+        }
+    });
+    f->Ocorrencias()->BotaoAuditoria()->click();
+    QVERIFY2(visto.contains(QStringLiteral("01/03/2026")), qPrintable(visto));
+}
+
+void TstEmpresas::enviaEmailAoContato()
+{
+    QVERIFY(t.insere(QStringLiteral("10|J|ACME|")));
+    QVERIFY(ExecutaSql(QStringLiteral("insert into ClientesContatos (CliCodigo, CCSeq, CCNome, CCStatus, CCEmail) "
+                                      "values (10, 1, 'ANA', 'A', 'ana@acme.com.br')"),
+                       t.db()));
+    Sessao::SessaoNome = QStringLiteral("MARIA");
+    LancadorGravador lancador;
+    TFormEmpresas *f = abre();
+    escolhe(f, 10);
+    f->Paginas()->setCurrentWidget(f->Contatos());
+    ContatosClientes::EnviaEmail(f->Contatos());
+    QCOMPARE(lancador.enderecos.size(), 1);
+    QCOMPARE(lancador.enderecos.first().scheme(), QStringLiteral("mailto"));
+    QCOMPARE(lancador.enderecos.first().toString(),
+             QStringLiteral("mailto:ana@acme.com.br?subject=Contato&body=MARIA"));
+}
+
+void TstEmpresas::inscricaoRuralDeSaoPaulo()
+{
+    TFormEmpresas *f = abre();
+    novaValida(f, QStringLiteral("SITIO LTDA"));
+    auto *ie = qobject_cast<QLineEdit *>(f->Campo(QStringLiteral("CliInscEstadual")));
+    QVERIFY(ie);
+    ie->setFocus();
+    QTest::keyClicks(ie, QStringLiteral("p0112x3456"));
+    QCOMPARE(ie->text().toUpper().remove(QLatin1Char(' ')), QStringLiteral("P01123456"));
 }
 
 // Two workstations adding contacts to one company at the same moment, each through its
