@@ -4,6 +4,7 @@
 #include "NFuncoesADO.h"
 #include "Relogio.h"
 #include "Sessao.h"
+#include "TextosTelas.h"
 #include "Transacao.h"
 #include <QSqlError>
 #include <QSqlQuery>
@@ -168,7 +169,7 @@ bool ModeloAutorizacoes::setData(const QModelIndex &i, const QVariant &valor, in
     Linha &l = linhas[i.row()];
     if (l.direitos[i.column() - 1] == v)
         return true;
-    if (!GanchosAcesso::Permite(TelaCargos, QStringLiteral("A")))
+    if (!GanchosAcesso::Permite(TextosTelas::Cargos, QStringLiteral("A")))
         return false;
     const QString sql = QStringLiteral("update CargosAut set %1 = '%2' where CargoCodigo = %3 and CodTela = %4")
                             .arg(Colunas.at(i.column() - 1), v)

@@ -9,9 +9,6 @@
 // removing a screen from every role, and the editable rights tables of the two rights
 // pages.
 
-inline const QString TelaCargos = QStringLiteral("Cadastro: Tabelas diversas: Diversos: Cargos");
-inline const QString TelaCargosExcluirTela = QStringLiteral("Cadastro: Tabelas diversas: Diversos: Cargos: Excluir tela");
-
 // Copies the role (description + "_Duplicado", same commission, insert audit of the
 // session) and every rights row of it under a new code (highest + 1), in one unit of
 // work: either both or nothing. Returns the new code, or -1 when anything failed.

@@ -12,6 +12,7 @@
 #include "TFormRelAuditoriaAcesso.h"
 #include "TFormRelListaCargos.h"
 #include "Telas.h"
+#include "TextosTelas.h"
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -79,7 +80,7 @@ DefinicaoCadastro TFormCadCargos::Definicao()
 {
     DefinicaoCadastro d;
     d.titulo = QStringLiteral("Cadastro de cargos");
-    d.tela = TelaCargos;
+    d.tela = TextosTelas::Cargos;
     d.tabela = QStringLiteral("Cargos");
     d.chave = QStringLiteral("CargoCodigo");
     d.tamanho = QSize(640, 460);
@@ -276,7 +277,7 @@ void TFormCadCargos::DuplicarCargo()
     const qint64 codigo = r->Codigo();
     if (codigo < 0)
         return;
-    if (!GanchosAcesso::Permite(TelaCargos, QStringLiteral("I")))
+    if (!GanchosAcesso::Permite(TextosTelas::Cargos, QStringLiteral("I")))
         return;
     if (!MsgConfirma(QStringLiteral("Deseja realmente duplicar este cargo ?")))
         return;
@@ -297,7 +298,7 @@ void TFormCadCargos::ExcluirLinhaCargo(int linha)
     const qint64 codTela = porCargo->CodTela(linha);
     if (codTela < 0)
         return;
-    if (!GanchosAcesso::Permite(TelaCargos, QStringLiteral("E")))
+    if (!GanchosAcesso::Permite(TextosTelas::Cargos, QStringLiteral("E")))
         return;
     if (!ConfirmaExclusao(QStringLiteral("Esta operação fará a exclusão de todas as autorizações de todos os cargos para a tela ")
                           + Aspas(porCargo->Nome(linha))))
@@ -315,7 +316,7 @@ void TFormCadCargos::ExcluirTela()
         return;
     const qint64 codTela = listaTelas->currentData().toLongLong();
     const QString descricao = listaTelas->currentText().section(QStringLiteral(" - "), 1);
-    if (!GanchosAcesso::Permite(TelaCargosExcluirTela, QStringLiteral("V")))
+    if (!GanchosAcesso::Permite(TextosTelas::CargosExcluirTela, QStringLiteral("V")))
         return;
     if (!ConfirmaExclusao(QStringLiteral("A tela ") + Aspas(descricao) + QStringLiteral(" será excluída de todos os cargos.")))
         return;

@@ -1,6 +1,7 @@
 #include "TFormSelCargo.h"
 #include "AutorizacoesCargos.h"
 #include "TFormCadCargos.h"
+#include "TextosTelas.h"
 
 DefinicaoSelecao TFormSelCargo::Definicao(const QSqlDatabase &db)
 {
@@ -12,7 +13,7 @@ DefinicaoSelecao TFormSelCargo::Definicao(const QSqlDatabase &db)
     s.colunaBusca = QStringLiteral("CargoDescricao");
     s.rotuloBusca = QStringLiteral("Procurar : Descrição");
     s.areaTroca = {QStringLiteral("CargoCodigo"), QStringLiteral("CargoDescricao")};
-    s.telaCadastro = TelaCargos;
+    s.telaCadastro = TextosTelas::Cargos;
     s.criaCadastro = [db] { return new TFormCadCargos(nullptr, db); };
     return s;
 }

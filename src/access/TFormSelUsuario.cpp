@@ -1,5 +1,6 @@
 #include "TFormSelUsuario.h"
 #include "TFormUsuarios.h"
+#include "TextosTelas.h"
 
 DefinicaoSelecao TFormSelUsuario::Definicao(const QSqlDatabase &db)
 {
@@ -12,7 +13,7 @@ DefinicaoSelecao TFormSelUsuario::Definicao(const QSqlDatabase &db)
     s.colunaBusca = QStringLiteral("Nome");
     s.condicaoExtra = QStringLiteral("Status = 'A'");
     s.areaTroca = {QStringLiteral("CodUsuario"), QStringLiteral("Nome")};
-    s.telaCadastro = TelaUsuarios;
+    s.telaCadastro = TextosTelas::Usuarios;
     s.criaCadastro = [db] { return new TFormUsuarios(nullptr, db); };
     return s;
 }

@@ -8,6 +8,7 @@
 #include "RegistroEditavel.h"
 #include "Senhas.h"
 #include "TFormSelCargo.h"
+#include "TextosTelas.h"
 #include "VinculoCampos.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -56,7 +57,7 @@ DefinicaoCadastro TFormUsuarios::Definicao(std::shared_ptr<Senhas> senhas)
 {
     DefinicaoCadastro d;
     d.titulo = QStringLiteral("Usuários");
-    d.tela = TelaUsuarios;
+    d.tela = TextosTelas::Usuarios;
     d.tabela = QStringLiteral("Usuarios");
     d.chave = QStringLiteral("CodUsuario");
     d.tamanho = QSize(620, 440);

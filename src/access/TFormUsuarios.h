@@ -6,8 +6,6 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 
-inline const QString TelaUsuarios = QStringLiteral("Cadastro: Tabelas diversas: Diversos: Usuários");
-
 // The two password boxes of a save: "" when they may be saved, otherwise the message.
 // A new user needs a password; whenever a password is typed (new user or edit) the
 // confirmation must match it. Empty boxes on an edit keep the stored password.

@@ -11,6 +11,7 @@
 #include "TFormEmpresas.h"
 #include "TFormPacientes.h"
 #include "Sessao.h"
+#include "TextosTelas.h"
 #include <QWidget>
 
 // Table entries name only the fields they use; the others keep their defaults.
@@ -19,6 +20,7 @@
 namespace {
 
 using P = PaginaMenu;
+namespace T = TextosTelas;
 
 // A screen that has not been written yet: its menu entry stays out of the bar. When
 // the screen exists, the entry names it with TelaDe<TFormX>().
@@ -56,79 +58,79 @@ QList<ItemMenu> montaItens()
     return {
         // CADASTRO
         {.pagina = P::Cadastro, .nome = "BtnEmpresas", .legenda = {"Empresas"},
-         .permissao = "Cadastro: Empresas", .tela = TelaDe<TFormEmpresas>(), .novaJanela = true},
+         .permissao = T::Empresas, .tela = TelaDe<TFormEmpresas>(), .novaJanela = true},
         {.pagina = P::Cadastro, .nome = "BtnPacientes", .legenda = {"Pacientes"},
-         .permissao = "Cadastro: Pacientes", .tela = TelaDe<TFormPacientes>(), .novaJanela = true},
+         .permissao = T::Pacientes, .tela = TelaDe<TFormPacientes>(), .novaJanela = true},
         {.pagina = P::Cadastro, .nome = "BtnMedicos", .legenda = {"Médicos"},
-         .permissao = "Cadastro: Médicos", .tela = aEscrever /* TFormMedicos */, .novaJanela = true},
+         .permissao = T::Medicos, .tela = aEscrever /* TFormMedicos */, .novaJanela = true},
         {.pagina = P::Cadastro, .nome = "BtnTabelasDiversas", .legenda = {"Tabelas", "Diversas"}, .abreMenu = true},
         {.pagina = P::Cadastro, .nome = "BtnTabelaPrecoEmpresa", .legenda = {"Tabela de preços", "Empresa"},
-         .permissao = "Cadastro: Tabela de preços Empresa", .tela = aEscrever /* TFormTabelaPrecoEmpresas */,
+         .permissao = T::TabelaPrecoEmpresa, .tela = aEscrever /* TFormTabelaPrecoEmpresas */,
          .novaJanela = true},
         {.pagina = P::Cadastro, .nome = "BtnTabelaPrecoMedico", .legenda = {"Tabela de preço", "Médico"},
-         .permissao = "Cadastro: Tabela de preços Médico", .tela = aEscrever /* TFormTabelaPrecoMedicos */,
+         .permissao = T::TabelaPrecoMedico, .tela = aEscrever /* TFormTabelaPrecoMedicos */,
          .novaJanela = true},
         // pop-up of "Tabelas Diversas"
         {.pagina = P::Cadastro, .nome = "MnuTiposExames", .legenda = {"Tipos de exames"},
-         .permissao = "Cadastro: Tabelas diversas: Tipos de exames", .tela = aEscrever /* TFormTiposExames */,
+         .permissao = T::TiposExames, .tela = aEscrever /* TFormTiposExames */,
          .menu = tabelas},
         {.pagina = P::Cadastro, .nome = "MnuUsuarios", .legenda = {"Usuários"},
-         .permissao = "Cadastro: Tabelas diversas: Diversos: Usuários", .tela = TelaDe<TFormUsuarios>(),
+         .permissao = T::Usuarios, .tela = TelaDe<TFormUsuarios>(),
          .menu = diversos},
         {.pagina = P::Cadastro, .nome = "MnuCargos", .legenda = {"Cargos"},
-         .permissao = "Cadastro: Tabelas diversas: Diversos: Cargos", .tela = TelaDe<TFormCadCargos>(),
+         .permissao = T::Cargos, .tela = TelaDe<TFormCadCargos>(),
          .menu = diversos},
         {.pagina = P::Cadastro, .nome = "MnuSeparadorDiversos", .menu = diversos, .separador = true},
         {.pagina = P::Cadastro, .nome = "MnuCidades", .legenda = {"Cidades"},
-         .permissao = "Cadastro: Tabelas diversas: Diversos: Cidades", .tela = TelaDe<TFormCidades>(),
+         .permissao = T::Cidades, .tela = TelaDe<TFormCidades>(),
          .menu = diversos},
         {.pagina = P::Cadastro, .nome = "MnuTipoContato", .legenda = {"Tipos de ocorrências"},
-         .permissao = "Cadastro: Tabelas diversas: Diversos: Tipos de ocorrências",
+         .permissao = T::TiposOcorrencias,
          .tela = TelaDe<TFormTipoContato>(), .menu = diversos},
 
         // ATENDIMENTO
         {.pagina = P::Atendimento, .nome = "BtnConsultas", .legenda = {"Consultas"},
-         .permissao = "Atendimento: Consultas", .tela = aEscrever /* TFormConsultas */},
+         .permissao = T::Consultas, .tela = aEscrever /* TFormConsultas */},
         {.pagina = P::Atendimento, .nome = "BtnExames", .legenda = {"Exames"},
-         .permissao = "Atendimento: Exames", .tela = aEscrever /* TFormExames */},
+         .permissao = T::Exames, .tela = aEscrever /* TFormExames */},
         {.pagina = P::Atendimento, .nome = "BtnRelConsultas", .legenda = {"Relatório de", "Atendimento"},
-         .permissao = "Impressão: Relatório de atendimentos", .tela = aEscrever /* TFormRelConsultas */},
+         .permissao = T::RelatorioAtendimentos, .tela = aEscrever /* TFormRelConsultas */},
 
         // FINANCEIRO
         {.pagina = P::Financeiro, .nome = "BtnFechamentoEmpresa", .legenda = {"Fechamento", "Empresa"},
-         .permissao = "Financeiro: Fechamento Empresa", .tela = aEscrever /* TFormFechamentoEmpresa */,
+         .permissao = T::FechamentoEmpresa, .tela = aEscrever /* TFormFechamentoEmpresa */,
          .novaJanela = true},
         {.pagina = P::Financeiro, .nome = "BtnFechamentoMedico", .legenda = {"Fechamento", "Médico"},
-         .permissao = "Financeiro: Fechamento Médico", .tela = aEscrever /* TFormFechamentoMedico */,
+         .permissao = T::FechamentoMedico, .tela = aEscrever /* TFormFechamentoMedico */,
          .novaJanela = true},
         {.pagina = P::Financeiro, .nome = "BtnRelFechamentoEmpresa", .legenda = {"Imp. Fechamento", "Empresa"},
-         .permissao = "Financeiro: Fechamento Empresa: Impressão do fechamento",
+         .permissao = T::FechamentoEmpresaImpressao,
          .tela = aEscrever /* TFormRelFechamentoEmpresa */, .novaJanela = true, .antes = semFechamentoEscolhido},
         {.pagina = P::Financeiro, .nome = "BtnRelFechamentoMedico", .legenda = {"Imp. Fechamento", "Médico"},
-         .permissao = "Financeiro: Fechamento Médico: Impressão do fechamento",
+         .permissao = T::FechamentoMedicoImpressao,
          .tela = aEscrever /* TFormRelFechamentoMedico */, .novaJanela = true, .antes = semFechamentoEscolhido},
 
         // AGENDA
         {.pagina = P::Agenda, .nome = "BtnAgendaPessoal", .legenda = {"Pessoal"},
-         .permissao = "Agenda: Pessoal", .tela = aEscrever /* TFormAgenda */, .novaJanela = true},
+         .permissao = T::AgendaPessoal, .tela = aEscrever /* TFormAgenda */, .novaJanela = true},
         {.pagina = P::Agenda, .nome = "BtnRecados", .legenda = {"Recados"},
-         .permissao = "Agenda: Recados telefônicos", .tela = aEscrever /* TFormRecadosTelefonicos */},
+         .permissao = T::RecadosTelefonicos, .tela = aEscrever /* TFormRecadosTelefonicos */},
         {.pagina = P::Agenda, .nome = "BtnAgendaTelefones", .legenda = {"Telefônica"},
-         .permissao = "Agenda: Telefônica", .tela = aEscrever /* TFormAgendaTelefones */},
+         .permissao = T::AgendaTelefonica, .tela = aEscrever /* TFormAgendaTelefones */},
         {.pagina = P::Agenda, .nome = "BtnBancoHoras", .legenda = {"Banco de", "Horas"},
-         .permissao = "Agenda: Banco de horas", .tela = aEscrever /* TFormBancoHoras */, .novaJanela = true},
+         .permissao = T::BancoHoras, .tela = aEscrever /* TFormBancoHoras */, .novaJanela = true},
         {.pagina = P::Agenda, .nome = "BtnAgendaMedica", .legenda = {"Médica"},
-         .permissao = "Agenda: Médica", .tela = aEscrever /* TFormAgendaMedica */, .novaJanela = true},
+         .permissao = T::AgendaMedica, .tela = aEscrever /* TFormAgendaMedica */, .novaJanela = true},
 
         // APOIO
         // "Atualizar Sistema" runs VerificaVersao("Manual"), which checks its own right.
         {.pagina = P::Apoio, .nome = "BtnAtualizarSistema", .legenda = {"Atualizar", "Sistema"}},
         {.pagina = P::Apoio, .nome = "BtnAlterarSenha", .legenda = {"Alterar", "Senha"},
          .tela = TelaDe<TFormAlteraSenha>(), .modal = true},
-        {.pagina = P::Apoio, .nome = "BtnBackup", .legenda = {"Backup"}, .permissao = "Apoio: Backup",
+        {.pagina = P::Apoio, .nome = "BtnBackup", .legenda = {"Backup"}, .permissao = T::Backup,
          .tela = aEscrever /* TFormBackUp */},
         {.pagina = P::Apoio, .nome = "BtnParametros", .legenda = {"Parâmetros"},
-         .permissao = "Apoio: Parâmetros do sistema", .tela = aEscrever /* TFormParametrosVestalia */},
+         .permissao = T::ParametrosSistema, .tela = aEscrever /* TFormParametrosVestalia */},
         {.pagina = P::Apoio, .nome = "BtnCalculadora", .legenda = {"Calculadora"}, .acao = AbreCalculadora},
         {.pagina = P::Apoio, .nome = "BtnBlocoNotas", .legenda = {"Bloco", "de notas"}, .acao = AbreBlocoDeNotas},
         {.pagina = P::Apoio, .nome = "BtnPaint", .legenda = {"Paint"}, .acao = AbrePaint},

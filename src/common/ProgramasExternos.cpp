@@ -5,6 +5,7 @@
 #include "Lancador.h"
 #include "Mensagens.h"
 #include "Sistema.h"
+#include "TextosTelas.h"
 #include <QFileInfo>
 #include <QProcess>
 #include <QUrl>
@@ -86,7 +87,7 @@ void SuporteLocal(const std::function<void()> &abreLogErroSistema)
     Sistema::ChamaRecolheMenu();
     if (iniciaPrimeiroExistente(QStringLiteral("Suporte/Local"), QStringLiteral("Suporte/LocalTestes")))
         return;
-    const GanchosAcesso::Liberacao l = GanchosAcesso::Libera(QStringLiteral("Apoio: Relatório de Erros do Sistema"));
+    const GanchosAcesso::Liberacao l = GanchosAcesso::Libera(TextosTelas::RelatorioErros);
     if (!l.concedida)
         return;
     if (l.nick == QLatin1String("ADM")) {

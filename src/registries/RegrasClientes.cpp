@@ -6,6 +6,7 @@
 #include "RegistroEditavel.h"
 #include "Relogio.h"
 #include "Sessao.h"
+#include "TextosTelas.h"
 #include "Validacoes.h"
 #include <QDateTime>
 #include <QRegularExpression>
@@ -45,8 +46,8 @@ PerfilClientes PerfilClientes::Empresas()
     PerfilClientes p;
     p.pfpj = QStringLiteral("J");
     p.titulo = QStringLiteral("Cadastro de empresas");
-    p.tela = QStringLiteral("Cadastro: Empresas");
-    p.telaOutros = QStringLiteral("Cadastro: Empresas: Alterar de outros representantes");
+    p.tela = TextosTelas::Empresas;
+    p.telaOutros = TextosTelas::EmpresasOutrosRepresentantes;
     p.referencia = QStringLiteral("essa empresa");
     p.rotuloBusca = QStringLiteral("Razão Social :");
     p.arquivoModoTeste = QStringLiteral("SQL_Listagem_Empresa.sql");
@@ -65,8 +66,8 @@ PerfilClientes PerfilClientes::Pacientes()
     PerfilClientes p;
     p.pfpj = QStringLiteral("F");
     p.titulo = QStringLiteral("Cadastro de pacientes");
-    p.tela = QStringLiteral("Cadastro: Pacientes");
-    p.telaOutros = QStringLiteral("Cadastro: Pacientes: Alterar de outros representantes");
+    p.tela = TextosTelas::Pacientes;
+    p.telaOutros = TextosTelas::PacientesOutrosRepresentantes;
     p.referencia = QStringLiteral("esse paciente");
     p.rotuloBusca = QStringLiteral("Nome : ");
     p.nomeVazio = QStringLiteral("Nome deve ser informado !");

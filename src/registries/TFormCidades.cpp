@@ -9,6 +9,7 @@
 #include "RegistroEditavel.h"
 #include "TFormUnificacaoCidades.h"
 #include "Telas.h"
+#include "TextosTelas.h"
 #include "UnificacaoCidades.h"
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -179,7 +180,7 @@ DefinicaoCadastro Definicao()
 {
     DefinicaoCadastro d;
     d.titulo = QStringLiteral("Cadastro de cidades");
-    d.tela = Tela;
+    d.tela = TextosTelas::Cidades;
     d.tabela = QStringLiteral("Cidades");
     d.chave = QStringLiteral("CidCodigo");
     d.tamanho = QSize(700, 470);
@@ -310,7 +311,7 @@ void TFormCidades::AbreTabelaIBGE()
 
 void TFormCidades::AbreUnificacao()
 {
-    if (!GanchosAcesso::Permite(Cidades::TelaUnificar, QStringLiteral("V")))
+    if (!GanchosAcesso::Permite(TextosTelas::CidadesUnificar, QStringLiteral("V")))
         return;
     const QSqlDatabase banco = db;
     AbreTela(AberturaTela{NomeTela<TFormUnificacaoCidades>(),

@@ -10,6 +10,7 @@
 #include "Relogio.h"
 #include "Sessao.h"
 #include "Telas.h"
+#include "TextosTelas.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -65,7 +66,7 @@ TFormProntuario *AbreProntuario(qint64 codigoPaciente)
 {
     Sessao::LimpaAreaTroca();
     Sessao::AreaTroca(1) = codigoPaciente;
-    if (!GanchosAcesso::Permite(QStringLiteral("Prontuário médico"), QStringLiteral("V")))
+    if (!GanchosAcesso::Permite(TextosTelas::Prontuario, QStringLiteral("V")))
         return nullptr;
     auto *tela = AbreTela<TFormProntuario>();
     if (tela)

@@ -1,6 +1,7 @@
 #include "TFormSelCidade.h"
 #include "ConjuntoRegistros.h"
 #include "TFormCidades.h"
+#include "TextosTelas.h"
 
 DefinicaoSelecao TFormSelCidade::Definicao(const QSqlDatabase &db)
 {
@@ -22,7 +23,7 @@ DefinicaoSelecao TFormSelCidade::Definicao(const QSqlDatabase &db)
     s.tamanhoMaximo = 50;
     s.intervaloBusca = 500;
     s.tamanho = QSize(720, 440);
-    s.telaCadastro = Cidades::Tela;
+    s.telaCadastro = TextosTelas::Cidades;
     s.criaCadastro = [db] { return new TFormCidades(nullptr, db); };
     return s;
 }

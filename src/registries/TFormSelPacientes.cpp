@@ -1,5 +1,6 @@
 #include "TFormSelPacientes.h"
 #include "TFormPacientes.h"
+#include "TextosTelas.h"
 
 DefinicaoSelecao TFormSelPacientes::Definicao(const QSqlDatabase &db)
 {
@@ -20,7 +21,7 @@ DefinicaoSelecao TFormSelPacientes::Definicao(const QSqlDatabase &db)
     s.rotuloBusca = QStringLiteral("Procurar : Descrição");
     s.areaTroca = {QStringLiteral("CliCodigo")};
     s.intervaloBusca = 500;
-    s.telaCadastro = QStringLiteral("Cadastro: Pacientes");
+    s.telaCadastro = TextosTelas::Pacientes;
     s.criaCadastro = [db] { return new TFormPacientes(nullptr, db); };
     return s;
 }

@@ -1,5 +1,6 @@
 #include "TFormSelTipoContato.h"
 #include "TFormTipoContato.h"
+#include "TextosTelas.h"
 
 DefinicaoSelecao TFormSelTipoContato::Definicao(const QSqlDatabase &db)
 {
@@ -13,7 +14,7 @@ DefinicaoSelecao TFormSelTipoContato::Definicao(const QSqlDatabase &db)
     s.colunaBusca = QStringLiteral("TCDescricao");
     s.rotuloBusca = QStringLiteral("Procurar: Descrição");
     s.areaTroca = {QStringLiteral("TCCodigo")};
-    s.telaCadastro = TipoContato::Tela;
+    s.telaCadastro = TextosTelas::TiposOcorrencias;
     s.criaCadastro = [db] { return new TFormTipoContato(nullptr, db); };
     return s;
 }

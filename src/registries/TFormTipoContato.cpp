@@ -1,11 +1,12 @@
 #include "TFormTipoContato.h"
 #include "Mensagens.h"
+#include "TextosTelas.h"
 
 DefinicaoCadastro TipoContato::Definicao()
 {
     DefinicaoCadastro d;
     d.titulo = QStringLiteral("Cadastro de tipos de ocorrências");
-    d.tela = Tela;
+    d.tela = TextosTelas::TiposOcorrencias;
     d.tabela = QStringLiteral("TipoContato");
     d.chave = QStringLiteral("TCCodigo");
     d.tamanho = QSize(560, 400);

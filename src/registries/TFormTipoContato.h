@@ -3,7 +3,6 @@
 #include "TFormCadastro.h"
 
 namespace TipoContato {
-inline const QString Tela = QStringLiteral("Cadastro: Tabelas diversas: Diversos: Tipos de ocorrências");
 DefinicaoCadastro Definicao();
 } // namespace TipoContato
 

@@ -7,6 +7,7 @@
 #include "OperacoesPasso.h"
 #include "Relogio.h"
 #include "Sessao.h"
+#include "TextosTelas.h"
 #include "Transacao.h"
 #include <optional>
 
@@ -161,9 +162,9 @@ QList<Passo> montaPassos()
                      << OpSql(QStringLiteral("update Consultas set ConsFormaCobranca = 'F' where ConsFormaCobranca is null"))
                      << OpAdicionaColuna(QStringLiteral("AgendaMedica"), QStringLiteral("AgMedTipoAtendimento"), QStringLiteral("char(1)"))
                      << OpSql(QStringLiteral("update AgendaMedica set AgMedTipoAtendimento = 'E' where AgMedTipoAtendimento is null"))
-                     << OpRegistraTela(QStringLiteral("Cadastro: Tabela de preços Empresa"))
-                     << OpRegistraTela(QStringLiteral("Cadastro: Tabela de preços Médico"))
-                     << OpRegistraTela(QStringLiteral("Atendimento: Exames: Permite informar desconto"));
+                     << OpRegistraTela(TextosTelas::TabelaPrecoEmpresa)
+                     << OpRegistraTela(TextosTelas::TabelaPrecoMedico)
+                     << OpRegistraTela(TextosTelas::ExamesDesconto);
     p.append(precos);
 
     // The closings run in the program (one transaction each), not as stored procedures:
@@ -173,8 +174,8 @@ QList<Passo> montaPassos()
         fechamentos.operacoes << OpCriaTabela(QLatin1String(t));
     fechamentos.operacoes << OpAdicionaColuna(QStringLiteral("Consultas"), QStringLiteral("FECodigo"), QStringLiteral("int"))
                           << OpAdicionaColuna(QStringLiteral("Consultas"), QStringLiteral("FMCodigo"), QStringLiteral("int"))
-                          << OpRegistraTela(QStringLiteral("Financeiro: Fechamento Empresa"))
-                          << OpRegistraTela(QStringLiteral("Financeiro: Fechamento Médico"));
+                          << OpRegistraTela(TextosTelas::FechamentoEmpresa)
+                          << OpRegistraTela(TextosTelas::FechamentoMedico);
     p.append(fechamentos);
 
     Passo fones2{"10/12/2018 09:00", true, {}};
@@ -184,7 +185,7 @@ QList<Passo> montaPassos()
 
     p.append({"12/12/2018 11:03", true, {}});
     p.append({"09/01/2019 12:25", true, {}});
-    p.append({"14/03/2019 10:43", true, {OpRegistraTela(QStringLiteral("Prontuário médico"))}});
+    p.append({"14/03/2019 10:43", true, {OpRegistraTela(TextosTelas::Prontuario)}});
     // Contains-searches of the patient and company lists served by an index (PostgreSQL).
     p.append({"18/03/2019 08:00", true,
               {Op(QStringLiteral("extensão pg_trgm"), criaExtensaoTrigramas, false),

@@ -5,6 +5,7 @@
 #include "NFuncoesADO.h"
 #include "Senhas.h"
 #include "Sessao.h"
+#include "TextosTelas.h"
 #include <QFile>
 #include <QTextStream>
 
@@ -54,43 +55,15 @@ QString SenhaInicialSuporte() { return Configuracoes::Valor(QStringLiteral("Inst
 
 const QStringList &TelasDoSistema()
 {
+    using namespace TextosTelas;
     static const QStringList telas{
-        QStringLiteral("Cadastro: Empresas"),
-        QStringLiteral("Cadastro: Empresas: Alterar de outros representantes"),
-        QStringLiteral("Cadastro: Pacientes"),
-        QStringLiteral("Cadastro: Pacientes: Alterar de outros representantes"),
-        QStringLiteral("Cadastro: Médicos"),
-        QStringLiteral("Cadastro: Tabelas diversas: Tipos de exames"),
-        QStringLiteral("Cadastro: Tabelas diversas: Diversos: Usuários"),
-        QStringLiteral("Cadastro: Tabelas diversas: Diversos: Cargos"),
-        QStringLiteral("Cadastro: Tabelas diversas: Diversos: Cargos: Excluir tela"),
-        QStringLiteral("Cadastro: Tabelas diversas: Diversos: Cidades"),
-        QStringLiteral("Cadastro: Tabelas diversas: Diversos: Cidades: Unificar"),
-        QStringLiteral("Cadastro: Tabelas diversas: Diversos: Tipos de ocorrências"),
-        QStringLiteral("Cadastro: Tabela de preços Empresa"),
-        QStringLiteral("Cadastro: Tabela de preços Médico"),
-        QStringLiteral("Atendimento: Consultas"),
-        QStringLiteral("Atendimento: Consultas: Resultados"),
-        QStringLiteral("Atendimento: Exames"),
-        QStringLiteral("Atendimento: Exames: Data e hora"),
-        QStringLiteral("Atendimento: Exames: Resultados"),
-        QStringLiteral("Atendimento: Exames: Permite informar desconto"),
-        QStringLiteral("Impressão: Relatório de atendimentos"),
-        QStringLiteral("Financeiro: Fechamento Empresa"),
-        QStringLiteral("Financeiro: Fechamento Empresa: Impressão do fechamento"),
-        QStringLiteral("Financeiro: Fechamento Médico"),
-        QStringLiteral("Financeiro: Fechamento Médico: Impressão do fechamento"),
-        QStringLiteral("Agenda: Pessoal"),
-        QStringLiteral("Agenda: Recados telefônicos"),
-        QStringLiteral("Agenda: Telefônica"),
-        QStringLiteral("Agenda: Telefônica: Impressão"),
-        QStringLiteral("Agenda: Banco de horas"),
-        QStringLiteral("Agenda: Médica"),
-        QStringLiteral("Apoio: Atualizar sistema"),
-        QStringLiteral("Apoio: Backup"),
-        QStringLiteral("Apoio: Parâmetros do sistema"),
-        QStringLiteral("Apoio: Relatório de Erros do Sistema"),
-        QStringLiteral("Prontuário médico"),
+        Empresas, EmpresasOutrosRepresentantes, Pacientes, PacientesOutrosRepresentantes, Medicos,
+        TiposExames, Usuarios, Cargos, CargosExcluirTela, Cidades, CidadesUnificar, TiposOcorrencias,
+        TabelaPrecoEmpresa, TabelaPrecoMedico, Consultas, ConsultasResultados, Exames, ExamesDataHora,
+        ExamesResultados, ExamesDesconto, RelatorioAtendimentos, FechamentoEmpresa,
+        FechamentoEmpresaImpressao, FechamentoMedico, FechamentoMedicoImpressao, AgendaPessoal,
+        RecadosTelefonicos, AgendaTelefonica, AgendaTelefonicaImpressao, BancoHoras, AgendaMedica,
+        AtualizarSistema, Backup, ParametrosSistema, RelatorioErros, Prontuario,
     };
     return telas;
 }

@@ -6,7 +6,8 @@
 
 // The first rows of a new database.
 
-// Every permission text the system asks PermissoesTela about (the screen registry).
+// Every permission text the system asks PermissoesTela about (the screen registry of a
+// new database, in the order of their codes); each text is declared in TextosTelas.h.
 const QStringList &TelasDoSistema();
 
 // Empties and fills Parametros (stamp "05/03/2010 17:13", version 1), store 1,

@@ -1,9 +1,7 @@
+#include "AmbienteTeste.h"
 #include "AutorizacoesCargos.h"
 #include "BancoTeste.h"
 #include "ConjuntoRegistros.h"
-#include "DefinicoesTabelas.h"
-#include "Dialeto.h"
-#include "GanchosAcesso.h"
 #include "MensageiroRoteiro.h"
 #include "NFuncoesADO.h"
 #include "PesquisaLista.h"
@@ -11,6 +9,8 @@
 #include "Sessao.h"
 #include "TFormCadCargos.h"
 #include "TFormSelCargo.h"
+#include "TextosTelas.h"
+#include "UsuariosTeste.h"
 #include <QComboBox>
 #include <QTabWidget>
 #include <QTest>
@@ -24,8 +24,9 @@ class TstCargos : public QObject
 private:
     std::unique_ptr<BancoTeste> banco;
     std::unique_ptr<MensageiroRoteiro> msg;
+    std::unique_ptr<AmbienteTeste> ambiente;
     std::unique_ptr<TFormCadCargos> tela;
-    QStringList pedidos;
+    const QStringList &pedidos() const { return ambiente->direitos.pedidos; }
     QSqlDatabase db() { return banco->db; }
     QString valor(const QString &sql) { return RetornaSql(sql, db()).trimmed(); }
     QString lista(const QString &sql) { return RetornaSqlLista(sql, QStringLiteral(","), db()); }
@@ -51,31 +52,21 @@ void TstCargos::init()
 {
     banco = std::make_unique<BancoTeste>();
     QVERIFY(banco->Valido());
-    for (const char *t : {"LogErroSistema", "Parametros", "Usuarios", "Cargos", "CargosTelas", "CargosAut", "CargosAuditoria"})
-        QVERIFY(CriaTabelaDefinida(QString::fromLatin1(t), db()));
-    QVERIFY(ExecutaSql(QStringList{
-        QStringLiteral("insert into Parametros (ParamSeq, UltimaVersao, UltimaAtualizacaoAuditoria) values (1, '1903141730', %1)")
-            .arg(Dialeto::Para(db()).Agora()),
-        QStringLiteral("insert into Cargos (CargoCodigo, CargoDescricao, Comissao) values (1, 'ADMINISTRADOR', '1')"),
-        QStringLiteral("insert into Cargos (CargoCodigo, CargoDescricao, Comissao) values (2, 'RECEPÇÃO', '2')"),
-        QStringLiteral("insert into Usuarios (CodUsuario, Nick, Nome, Status, Cargo) values (1, 'ADM', 'ADMINISTRADOR', 'A', 1)"),
-        QStringLiteral("insert into CargosTelas (CodTela, Descricao) values (1, 'Agenda: Médica')"),
-        QStringLiteral("insert into CargosTelas (CodTela, Descricao) values (2, 'Cadastro: Pacientes')"),
-        QStringLiteral("insert into CargosAut values (1, 1, 'S', 'S', 'S', 'S')"),
-        QStringLiteral("insert into CargosAut values (1, 2, 'S', 'S', 'S', 'S')"),
-        QStringLiteral("insert into CargosAut values (2, 1, 'S', 'N', 'N', 'N')"),
-        QStringLiteral("insert into CargosAut values (2, 2, 'S', 'S', 'N', 'N')"),
-        QStringLiteral("insert into CargosAuditoria values ('2026-03-01 10:00:00', -1, 2, 1, 1, 'V')"),
-        QStringLiteral("insert into CargosAuditoria values ('2026-03-01 10:00:00', -1, 1, 1, 2, 'V')")},
+    QVERIFY(CriaTabelasAcesso(db()));
+    QVERIFY(InsereCargo(1, QStringLiteral("ADMINISTRADOR"), db(), QStringLiteral("1")));
+    QVERIFY(InsereCargo(2, QStringLiteral("RECEPÇÃO"), db(), QStringLiteral("2")));
+    QVERIFY(InsereUsuario(1, "ADM", "ADMINISTRADOR", QVariant(), "A", 1, db()));
+    QVERIFY(InsereTela(1, QStringLiteral("Agenda: Médica"), db()));
+    QVERIFY(InsereTela(2, QStringLiteral("Cadastro: Pacientes"), db()));
+    QVERIFY(InsereDireitos(1, 1, QStringLiteral("SSSS"), db()));
+    QVERIFY(InsereDireitos(1, 2, QStringLiteral("SSSS"), db()));
+    QVERIFY(InsereDireitos(2, 1, QStringLiteral("SNNN"), db()));
+    QVERIFY(InsereDireitos(2, 2, QStringLiteral("SSNN"), db()));
+    QVERIFY(ExecutaSql(QStringList{QStringLiteral("insert into CargosAuditoria values ('2026-03-01 10:00:00', -1, 2, 1, 1, 'V')"),
+                                   QStringLiteral("insert into CargosAuditoria values ('2026-03-01 10:00:00', -1, 1, 1, 2, 'V')")},
                        db()));
-    Sessao::Reinicia();
-    Sessao::SessaoCodUsuario = 1;
-    Sessao::SessaoCargo = 1;
-    pedidos.clear();
-    GanchosAcesso::PermissoesTela = [this](const QString &texto, const QString &letra) {
-        pedidos << texto + QLatin1Char('/') + letra;
-        return true;
-    };
+    ambiente = std::make_unique<AmbienteTeste>(QStringLiteral("/"));
+    ambiente->Entra(1, 1);
     msg = std::make_unique<MensageiroRoteiro>();
 }
 
@@ -85,8 +76,7 @@ void TstCargos::cleanup()
     if (msg)
         QVERIFY2(!msg->RespostasPendentes(), "an answer was scripted for a question never asked");
     msg.reset();
-    GanchosAcesso::PermissoesTela = nullptr;
-    Sessao::Reinicia();
+    ambiente.reset();
     banco.reset();
 }
 
@@ -139,7 +129,7 @@ void TstCargos::duplicar()
         QVERIFY(ExecutaSql(QStringLiteral("alter table CargosAut rename to CargosAutFora"), db()));
     msg->Responde(true);   // "Deseja realmente duplicar este cargo ?"
     f->DuplicarCargo();
-    QVERIFY(pedidos.contains(TelaCargos + QStringLiteral("/I")));
+    QVERIFY(pedidos().contains(TextosTelas::Cargos + QStringLiteral("/I")));
     QCOMPARE(msg->mensagens.first().texto, QStringLiteral("Deseja realmente duplicar este cargo ?"));
     if (falhaNosDireitos) {
         QCOMPARE(msg->Textos().mid(1), QStringList{QStringLiteral("Erro ao duplicar cargo.")});
@@ -185,7 +175,7 @@ void TstCargos::direitosSoSN()
     // "Abrir" of the agenda for the reception
     QCOMPARE(porCargo.setData(porCargo.index(0, 1), digitado), aceito);
     QCOMPARE(valor(QStringLiteral("select Abrir from CargosAut where CargoCodigo = 2 and CodTela = 1")), gravado);
-    QCOMPARE(pedidos, aceito && gravado != QLatin1String("S") ? QStringList{TelaCargos + QStringLiteral("/A")} : QStringList());
+    QCOMPARE(pedidos(), aceito && gravado != QLatin1String("S") ? QStringList{TextosTelas::Cargos + QStringLiteral("/A")} : QStringList());
 
     // the same on the page by screen: "Incluir" of the reception on the patients
     ModeloAutorizacoes porTela(ModeloAutorizacoes::Por::Tela, db());
@@ -208,7 +198,7 @@ void TstCargos::excluiLinhaParaTodosOsCargos()
     f->ExcluirLinhaCargo(0);
     QCOMPARE(msg->Textos(), QStringList{QStringLiteral("Deseja realmente excluir este(s) registro(s) ?\r\nEsta operação fará a exclusão de todas as autorizações de todos os "
                                                        "cargos para a tela \"Agenda: Médica\"")});
-    QVERIFY(pedidos.contains(TelaCargos + QStringLiteral("/E")));
+    QVERIFY(pedidos().contains(TextosTelas::Cargos + QStringLiteral("/E")));
     QCOMPARE(valor(QStringLiteral("select count(*) from CargosAut where CodTela = 1")), QStringLiteral("0"));
     QCOMPARE(valor(QStringLiteral("select count(*) from CargosTelas where CodTela = 1")), QStringLiteral("0"));
     QCOMPARE(valor(QStringLiteral("select count(*) from CargosAut where CodTela = 2")), QStringLiteral("2"));
@@ -226,7 +216,7 @@ void TstCargos::excluirTela()
     msg->Responde(true);
     f->ExcluirTela();
     QCOMPARE(msg->Textos(), QStringList{QStringLiteral("Deseja realmente excluir este(s) registro(s) ?\r\nA tela \"Agenda: Médica\" será excluída de todos os cargos.")});
-    QVERIFY(pedidos.contains(TelaCargosExcluirTela + QStringLiteral("/V")));
+    QVERIFY(pedidos().contains(TextosTelas::CargosExcluirTela + QStringLiteral("/V")));
     QCOMPARE(telas->count(), 1);
     QCOMPARE(valor(QStringLiteral("select count(*) from CargosTelas")), QStringLiteral("1"));
     QCOMPARE(valor(QStringLiteral("select count(*) from CargosAut where CodTela = 1")), QStringLiteral("0"));

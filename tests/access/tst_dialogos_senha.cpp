@@ -1,7 +1,5 @@
 #include "BancoTeste.h"
 #include "Configuracoes.h"
-#include "DefinicoesTabelas.h"
-#include "Dialeto.h"
 #include "GanchosAcesso.h"
 #include "MensageiroRoteiro.h"
 #include "NFuncoesADO.h"
@@ -9,6 +7,7 @@
 #include "RoteiroModal.h"
 #include "Senhas.h"
 #include "Sessao.h"
+#include "SessaoTeste.h"
 #include "TFormAlteraSenha.h"
 #include "TFormSenha.h"
 #include "UsuariosTeste.h"
@@ -22,6 +21,7 @@ class TstDialogosSenha : public QObject
     Q_OBJECT
 private:
     std::unique_ptr<BancoTeste> banco;
+    std::unique_ptr<SessaoTeste> sessao;
     QString hash(const QString &senha) { return hashes.contains(senha) ? hashes[senha] : hashes[senha] = GravaSenha(senha); }
     QHash<QString, QString> hashes;
     QString valor(const QString &sql) { return RetornaSql(sql, banco->db); }
@@ -46,35 +46,28 @@ void TstDialogosSenha::init()
 {
     banco = std::make_unique<BancoTeste>(QLatin1String(QSqlDatabase::defaultConnection));
     QVERIFY(banco->Valido());
-    for (const char *t : {"LogErroSistema", "Parametros", "Usuarios", "Cargos", "CargosTelas", "CargosAut", "CargosAuditoria"})
-        QVERIFY(CriaTabelaDefinida(QString::fromLatin1(t), banco->db));
-    QVERIFY(ExecutaSql(QStringList{
-        QStringLiteral("insert into Parametros (ParamSeq, UltimaVersao, UltimaAtualizacaoAuditoria) values (1, '1903141730', %1)")
-            .arg(Dialeto::Para(banco->db).Agora()),
-        QStringLiteral("insert into Cargos (CargoCodigo, CargoDescricao) values (1, 'ADMINISTRADOR')"),
-        QStringLiteral("insert into Cargos (CargoCodigo, CargoDescricao) values (2, 'RECEPÇÃO')"),
-        QStringLiteral("insert into CargosTelas (CodTela, Descricao) values (1, '%1')").arg(QLatin1String(TelaDesconto)),
-        QStringLiteral("insert into CargosTelas (CodTela, Descricao) values (2, 'Apoio: Relatório de Erros do Sistema')"),
-        QStringLiteral("insert into CargosAut values (1, 1, 'S', 'S', 'S', 'S')"),
-        QStringLiteral("insert into CargosAut values (1, 2, 'S', 'S', 'S', 'S')"),
-        QStringLiteral("insert into CargosAut values (2, 1, 'N', 'N', 'N', 'N')"),
-        QStringLiteral("insert into CargosAut values (2, 2, 'N', 'N', 'N', 'N')")}, banco->db));
+    QVERIFY(CriaTabelasAcesso(banco->db));
+    QVERIFY(InsereCargo(1, QStringLiteral("ADMINISTRADOR"), banco->db));
+    QVERIFY(InsereCargo(2, QStringLiteral("RECEPÇÃO"), banco->db));
+    QVERIFY(InsereTela(1, QLatin1String(TelaDesconto), banco->db));
+    QVERIFY(InsereTela(2, QStringLiteral("Apoio: Relatório de Erros do Sistema"), banco->db));
+    for (const int tela : {1, 2}) {
+        QVERIFY(InsereDireitos(1, tela, QStringLiteral("SSSS"), banco->db));
+        QVERIFY(InsereDireitos(2, tela, QStringLiteral("NNNN"), banco->db));
+    }
     QVERIFY(InsereUsuario(0, "ADM", "TALMERO - Usuário de apoio técnico", hash("adm"), "A", 1));
     QVERIFY(InsereUsuario(10, "GERENTE", "Gerente", hash("g"), "A", 1));
     QVERIFY(InsereUsuario(11, "SUSPENSO", "Suspenso", hash("s"), "S", 1));
     QVERIFY(InsereUsuario(12, "RECEPCAO", "Recepção", hash("r"), "A", 2));
-    Sessao::Reinicia();
-    Sessao::SessaoCodUsuario = 12;
-    Sessao::SessaoNome = QStringLiteral("Recepção");
-    Sessao::SessaoCargo = 2;
+    sessao = std::make_unique<SessaoTeste>();
+    sessao->Entra(12, 2, QString(), QStringLiteral("Recepção"));
 }
 
 void TstDialogosSenha::cleanup()
 {
     GanchosAcesso::LiberacaoSupervisor = nullptr;
     Configuracoes::LimpaSubstituicoes();
-    Sessao::Reinicia();
-    Sessao::LimpaAreaTroca();
+    sessao.reset();
     banco.reset();
 }
 

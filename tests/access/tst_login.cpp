@@ -6,6 +6,7 @@
 #include "Relogio.h"
 #include "Senhas.h"
 #include "Sessao.h"
+#include "SessaoTeste.h"
 #include "TFormLogIn.h"
 #include "UsuariosTeste.h"
 #include <QLabel>
@@ -23,6 +24,7 @@ class TstLogin : public QObject
 private:
     std::unique_ptr<BancoTeste> banco;
     std::unique_ptr<MensageiroRoteiro> msg;
+    std::unique_ptr<SessaoTeste> sessao;
     QPointer<TFormLogIn> login;
     int encerramentos = 0;
     int aposLogin = 0;
@@ -64,7 +66,7 @@ void TstLogin::init()
     QVERIFY(InsereUsuario(1, "MARIA", "Maria Conceição", hashMaria, "A", 2));
     QVERIFY(InsereUsuario(2, "JOSE", "José", hashMaria, "S", 2));
     QVERIFY(InsereUsuario(3, "ANA", "Ana", hashMaria, "C", 2));
-    Sessao::Reinicia();
+    sessao = std::make_unique<SessaoTeste>();
     encerramentos = aposLogin = 0;
     paineis.clear();
     GanchosSessao::EncerraAplicacao = [this] { ++encerramentos; };
@@ -83,7 +85,7 @@ void TstLogin::cleanup()
     GanchosSessao::EncerraAplicacao = nullptr;
     GanchosSessao::AposLogin = nullptr;
     GanchosSessao::EscrevePainel = nullptr;
-    Sessao::Reinicia();
+    sessao.reset();
     banco.reset();
 }
 

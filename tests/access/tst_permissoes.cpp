@@ -1,12 +1,12 @@
 #include "BancoTeste.h"
-#include "DefinicoesTabelas.h"
 #include "Dialeto.h"
 #include "MensageiroRoteiro.h"
 #include "NFuncoesADO.h"
 #include "Permissoes.h"
-#include "Relogio.h"
 #include "Sessao.h"
+#include "SessaoTeste.h"
 #include "Sistema.h"
+#include "UsuariosTeste.h"
 #include <QSqlQuery>
 #include <QTest>
 #include <thread>
@@ -18,6 +18,7 @@ class TstPermissoes : public QObject
     Q_OBJECT
 private:
     std::unique_ptr<BancoTeste> banco;
+    std::unique_ptr<SessaoTeste> sessao;
     QSqlDatabase db() { return banco->db; }
     QString valor(const QString &sql) { return RetornaSql(sql, db()); }
     static QString recusa(const QString &tela, const QString &verbo)
@@ -44,25 +45,24 @@ void TstPermissoes::init()
     banco.reset();
     banco = std::make_unique<BancoTeste>();
     QVERIFY(banco->Valido());
-    for (const char *t : {"LogErroSistema", "Parametros", "Usuarios", "Cargos", "CargosTelas", "CargosAut", "CargosAuditoria"})
-        QVERIFY(CriaTabelaDefinida(QString::fromLatin1(t), db()));
-    const QString agora = Dialeto::Para(db()).Agora();
-    QVERIFY(ExecutaSql(QStringList{
-        QStringLiteral("insert into Parametros (ParamSeq, UltimaVersao, UltimaAtualizacaoAuditoria) values (1, '1903141730', %1)").arg(agora),
-        QStringLiteral("insert into Cargos (CargoCodigo, CargoDescricao) values (1, 'ADMINISTRADOR')"),
-        QStringLiteral("insert into Cargos (CargoCodigo, CargoDescricao) values (2, 'RECEPÇÃO')"),
-        QStringLiteral("insert into CargosTelas (CodTela, Descricao) values (1, 'Cadastro: Pacientes')"),
-        QStringLiteral("insert into CargosTelas (CodTela, Descricao) values (2, 'Agenda: Médica')"),
-        QStringLiteral("insert into CargosAut values (1, 1, 'S', 'S', 'S', 'S')"),
-        QStringLiteral("insert into CargosAut values (1, 2, 'S', 'S', 'S', 'S')"),
-        // reception: may open and change (no value = granted) patients, nothing else; no row for the agenda
-        QStringLiteral("insert into CargosAut values (2, 1, 'S', 'N', NULL, 'N')")}, db()));
-    Sessao::Reinicia();
-    Sessao::SessaoCodUsuario = 5;
-    Sessao::SessaoCargo = 2;
+    QVERIFY(CriaTabelasAcesso(db()));
+    QVERIFY(InsereCargo(1, QStringLiteral("ADMINISTRADOR"), db()));
+    QVERIFY(InsereCargo(2, QStringLiteral("RECEPÇÃO"), db()));
+    QVERIFY(InsereTela(1, QStringLiteral("Cadastro: Pacientes"), db()));
+    QVERIFY(InsereTela(2, QStringLiteral("Agenda: Médica"), db()));
+    QVERIFY(InsereDireitos(1, 1, QStringLiteral("SSSS"), db()));
+    QVERIFY(InsereDireitos(1, 2, QStringLiteral("SSSS"), db()));
+    // reception: may open and change (no value = granted) patients, nothing else; no row for the agenda
+    QVERIFY(InsereDireitos(2, 1, QStringLiteral("SN-N"), db()));
+    sessao = std::make_unique<SessaoTeste>();
+    sessao->Entra(5, 2);
 }
 
-void TstPermissoes::cleanup() { banco.reset(); }
+void TstPermissoes::cleanup()
+{
+    sessao.reset();
+    banco.reset();
+}
 
 void TstPermissoes::letras_data()
 {

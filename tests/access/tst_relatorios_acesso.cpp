@@ -3,14 +3,14 @@
 #include <QStandardPaths>
 #include <QProcess>
 #include "BancoTeste.h"
-#include "DefinicoesTabelas.h"
 #include "MensageiroRoteiro.h"
 #include "NFuncoesADO.h"
 #include "Relatorio.h"
-#include "Sessao.h"
+#include "SessaoTeste.h"
 #include "TFormRelAuditoriaAcesso.h"
 #include "TFormRelListaCargos.h"
 #include "TFormVisualizacao.h"
+#include "UsuariosTeste.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -26,6 +26,7 @@ class TstRelatoriosAcesso : public QObject
 private:
     std::unique_ptr<BancoTeste> banco;
     std::unique_ptr<MensageiroRoteiro> msg;
+    std::unique_ptr<SessaoTeste> sessao;
     QSqlDatabase db() { return banco->db; }
     static QStringList textos(const Relatorio &r);
     // The access moments printed, in order.
@@ -48,33 +49,32 @@ void TstRelatoriosAcesso::init()
 {
     banco = std::make_unique<BancoTeste>();
     QVERIFY(banco->Valido());
-    for (const char *t : {"LogErroSistema", "Usuarios", "Cargos", "CargosTelas", "CargosAut", "CargosAuditoria"})
-        QVERIFY(CriaTabelaDefinida(QString::fromLatin1(t), db()));
+    QVERIFY(CriaTabelasAcesso(db(), false));
+    QVERIFY(InsereCargo(1, QStringLiteral("ADMINISTRADOR"), db()));
+    QVERIFY(InsereCargo(2, QStringLiteral("RECEPÇÃO"), db()));
+    QVERIFY(InsereUsuario(5, "ANA", "ANA", QVariant(), "A", 2, db()));
+    QVERIFY(InsereUsuario(6, "BETO", "BETO", QVariant(), "A", 1, db()));
+    QVERIFY(InsereTela(1, QStringLiteral("Agenda: Médica"), db()));
+    QVERIFY(InsereTela(2, QStringLiteral("Cadastro: Pacientes"), db()));
+    QVERIFY(InsereDireitos(1, 1, QStringLiteral("SSSS"), db()));
+    QVERIFY(InsereDireitos(1, 2, QStringLiteral("SSSS"), db()));
+    QVERIFY(InsereDireitos(2, 1, QStringLiteral("SNNN"), db()));
+    QVERIFY(InsereDireitos(2, 2, QStringLiteral("SSNN"), db()));
     QVERIFY(ExecutaSql(QStringList{
-        QStringLiteral("insert into Cargos (CargoCodigo, CargoDescricao) values (1, 'ADMINISTRADOR')"),
-        QStringLiteral("insert into Cargos (CargoCodigo, CargoDescricao) values (2, 'RECEPÇÃO')"),
-        QStringLiteral("insert into Usuarios (CodUsuario, Nick, Nome, Status, Cargo) values (5, 'ANA', 'ANA', 'A', 2)"),
-        QStringLiteral("insert into Usuarios (CodUsuario, Nick, Nome, Status, Cargo) values (6, 'BETO', 'BETO', 'A', 1)"),
-        QStringLiteral("insert into CargosTelas (CodTela, Descricao) values (1, 'Agenda: Médica')"),
-        QStringLiteral("insert into CargosTelas (CodTela, Descricao) values (2, 'Cadastro: Pacientes')"),
-        QStringLiteral("insert into CargosAut values (1, 1, 'S', 'S', 'S', 'S')"),
-        QStringLiteral("insert into CargosAut values (1, 2, 'S', 'S', 'S', 'S')"),
-        QStringLiteral("insert into CargosAut values (2, 1, 'S', 'N', 'N', 'N')"),
-        QStringLiteral("insert into CargosAut values (2, 2, 'S', 'S', 'N', 'N')"),
         QStringLiteral("insert into CargosAuditoria values ('2026-03-01 10:00:00', -1, 2, 5, 1, 'V')"),
         // made while ANA still held the administrator role
         QStringLiteral("insert into CargosAuditoria values ('2026-03-02 11:00:00', -1, 1, 5, 2, 'I')"),
         QStringLiteral("insert into CargosAuditoria values ('2026-03-03 12:00:00', -1, 1, 6, 2, 'E')"),
         QStringLiteral("insert into CargosAuditoria values ('2026-03-05 09:00:00', -1, 1, 6, 1, 'A')")},
                        db()));
-    Sessao::Reinicia();
+    sessao = std::make_unique<SessaoTeste>();
     msg = std::make_unique<MensageiroRoteiro>();
 }
 
 void TstRelatoriosAcesso::cleanup()
 {
     msg.reset();
-    Sessao::Reinicia();
+    sessao.reset();
     banco.reset();
 }
 

@@ -1,7 +1,7 @@
+#include "AmbienteTeste.h"
 #include "BancoTeste.h"
 #include "ConjuntoRegistros.h"
 #include "DefinicoesTabelas.h"
-#include "GanchosAcesso.h"
 #include "MensageiroRoteiro.h"
 #include "NFuncoesADO.h"
 #include "PesquisaLista.h"
@@ -10,6 +10,7 @@
 #include "Sessao.h"
 #include "TFormSelUsuario.h"
 #include "TFormUsuarios.h"
+#include "UsuariosTeste.h"
 #include <QLineEdit>
 #include <QTest>
 
@@ -22,6 +23,7 @@ class TstUsuarios : public QObject
 private:
     std::unique_ptr<BancoTeste> banco;
     std::unique_ptr<MensageiroRoteiro> msg;
+    std::unique_ptr<AmbienteTeste> ambiente;
     std::unique_ptr<TFormUsuarios> tela;
     QSqlDatabase db() { return banco->db; }
     QString valor(const QString &sql) { return RetornaSql(sql, db()).trimmed(); }
@@ -46,13 +48,10 @@ void TstUsuarios::init()
     QVERIFY(banco->Valido());
     for (const char *t : {"LogErroSistema", "Usuarios", "Cargos"})
         QVERIFY(CriaTabelaDefinida(QString::fromLatin1(t), db()));
-    QVERIFY(ExecutaSql(QStringList{QStringLiteral("insert into Cargos (CargoCodigo, CargoDescricao) values (1, 'ADMINISTRADOR')"),
-                                   QStringLiteral("insert into Usuarios (CodUsuario, Nick, Nome, Senha, Status, Cargo) "
-                                                  "values (1, 'ADM', 'ADMINISTRADOR', 'antiga', 'A', 1)")},
-                       db()));
-    Sessao::Reinicia();
-    Sessao::SessaoCodUsuario = 1;
-    GanchosAcesso::PermissoesTela = [](const QString &, const QString &) { return true; };
+    QVERIFY(InsereCargo(1, QStringLiteral("ADMINISTRADOR"), db()));
+    QVERIFY(InsereUsuario(1, "ADM", "ADMINISTRADOR", QStringLiteral("antiga"), "A", 1, db()));
+    ambiente = std::make_unique<AmbienteTeste>();
+    ambiente->Entra(1);
     msg = std::make_unique<MensageiroRoteiro>();
 }
 
@@ -62,8 +61,7 @@ void TstUsuarios::cleanup()
     if (msg)
         QVERIFY2(!msg->RespostasPendentes(), "an answer was scripted for a question never asked");
     msg.reset();
-    GanchosAcesso::PermissoesTela = nullptr;
-    Sessao::Reinicia();
+    ambiente.reset();
     banco.reset();
 }
 

@@ -1,7 +1,7 @@
 #include "BarraMenu.h"
 #include "Configuracoes.h"
 #include "FiguraAnimada.h"
-#include "GanchosAcesso.h"
+#include "GravadorDireitos.h"
 #include "ItensMenu.h"
 #include "Lancador.h"
 #include "MenuPrincipal.h"
@@ -55,7 +55,6 @@ void TstMenuPrincipal::cleanup()
 {
     delete janela;
     janela = nullptr;
-    GanchosAcesso::PermissoesTela = nullptr;
     Configuracoes::LimpaSubstituicoes();
 }
 
@@ -164,11 +163,8 @@ void TstMenuPrincipal::permissao()
 {
     QFETCH(bool, permitida);
     abre(1024);
-    QStringList pedidos;
-    GanchosAcesso::PermissoesTela = [&](const QString &texto, const QString &letra) {
-        pedidos << texto + QLatin1Char('|') + letra;
-        return permitida;
-    };
+    GravadorDireitos direitos;
+    direitos.concede = permitida;
     bool preparada = false;
     const ItemMenu item{.pagina = PaginaMenu::Cadastro,
                         .nome = QStringLiteral("BtnTeste"),
@@ -179,7 +175,7 @@ void TstMenuPrincipal::permissao()
 
     ExecutaItemMenu(item);
 
-    QCOMPARE(pedidos, QStringList{QStringLiteral("Cadastro: Teste|V")});
+    QCOMPARE(direitos.pedidos, QStringList{QStringLiteral("Cadastro: Teste|V")});
     QCOMPARE(preparada, permitida);
     QCOMPARE(janela->AreaMdi()->subWindowList().size(), permitida ? 1 : 0);
     QCOMPARE(barra->height(), permitida ? 0 : BarraMenu::AlturaAberta);

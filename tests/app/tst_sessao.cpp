@@ -8,6 +8,7 @@
 #include "RoteiroModal.h"
 #include "Senhas.h"
 #include "Sessao.h"
+#include "SessaoTeste.h"
 #include "TFormLogIn.h"
 #include "TFormMain.h"
 #include "TFormSair.h"
@@ -50,6 +51,7 @@ class TstSessao : public QObject
     Q_OBJECT
 private:
     std::unique_ptr<BancoTeste> banco;
+    std::unique_ptr<SessaoTeste> sessao;
     TFormMain *janela = nullptr;
     int encerramentos = 0;
 
@@ -83,10 +85,8 @@ void TstSessao::init()
     QVERIFY(QTest::qWaitForWindowExposed(janela));
     janela->PreparaMenu();
     // MARIA is working with three screens open.
-    Sessao::Reinicia();
-    Sessao::SessaoCodUsuario = 1;
-    Sessao::SessaoNick = QStringLiteral("MARIA");
-    Sessao::SessaoCargo = 2;
+    sessao = std::make_unique<SessaoTeste>();
+    sessao->Entra(1, 2, QStringLiteral("MARIA"));
     GanchosSessao::Painel(2, Sessao::SessaoNick);
     janela->AposLogin();
     TTelaSessao::fechadas.clear();
@@ -97,7 +97,7 @@ void TstSessao::cleanup()
     delete janela;
     janela = nullptr;
     GanchosSessao::EncerraAplicacao = nullptr;
-    Sessao::Reinicia();
+    sessao.reset();
     banco.reset();
 }
 

@@ -1,6 +1,6 @@
+#include "AmbienteTeste.h"
 #include "BancoTeste.h"
 #include "ConjuntoRegistros.h"
-#include "GanchosAcesso.h"
 #include "GradeRegistros.h"
 #include "MensageiroRoteiro.h"
 #include "ModeloRegistros.h"
@@ -8,7 +8,6 @@
 #include "PainelPesquisa.h"
 #include "PesquisaLista.h"
 #include "RegistroEditavel.h"
-#include "Relogio.h"
 #include "Sessao.h"
 #include "TFrameDBToolBar.h"
 #include "TelaTiposTeste.h"
@@ -40,8 +39,8 @@ class TstCadastro : public QObject
 private:
     std::unique_ptr<BancoTeste> banco;
     std::unique_ptr<MensageiroRoteiro> msg;
-    QStringList pedidos;       // rights asked: "letter"
-    QStringList recusadas;     // letters refused
+    std::unique_ptr<AmbienteTeste> ambiente;
+    const QStringList &pedidos() const { return ambiente->direitos.letras; }   // rights asked: "letter"
     QList<QPointer<QWidget>> telas;
     QSqlDatabase db() { return banco->db; }
 
@@ -129,17 +128,13 @@ void TstCadastro::init()
     QVERIFY(ExecutaSql(QStringList{QStringLiteral("insert into Usuarios values (7, 'MARIA', 'A')"),
                                    QStringLiteral("insert into Usuarios values (0, 'SUPORTE', 'A')")},
                        db()));
-    Sessao::Reinicia();
-    Sessao::LimpaAreaTroca();
-    Sessao::SessaoCodUsuario = 7;
-    Relogio::Fixa(QDateTime(QDate(2026, 3, 4), QTime(10, 20, 30)));
-    pedidos.clear();
-    recusadas.clear();
-    GanchosAcesso::PermissoesTela = [this](const QString &texto, const QString &letra) {
+    ambiente = std::make_unique<AmbienteTeste>();
+    ambiente->Entra(7);
+    ambiente->FixaRelogio();
+    ambiente->direitos.regra = [](const QString &texto, const QString &) {
         if (texto != TiposTeste::Tela)
             qWarning() << "rights asked for another screen:" << texto;
-        pedidos << letra;
-        return !recusadas.contains(letra);
+        return true;
     };
     msg = std::make_unique<MensageiroRoteiro>();
 }
@@ -152,9 +147,7 @@ void TstCadastro::cleanup()
     if (msg)
         QVERIFY2(!msg->RespostasPendentes(), "an answer was scripted for a question never asked");
     msg.reset();
-    GanchosAcesso::PermissoesTela = nullptr;
-    Relogio::Fixa(QDateTime());
-    Sessao::Reinicia();
+    ambiente.reset();
     banco.reset();
 }
 
@@ -391,7 +384,7 @@ void TstCadastro::codigoEAuditoria()
     RegistroEditavel *r = f->Registro();
 
     QVERIFY(preencheNovo(f, QStringLiteral("nova água")));
-    QCOMPARE(pedidos, QStringList{QStringLiteral("I")});
+    QCOMPARE(pedidos(), QStringList{QStringLiteral("I")});
     QVERIFY(f->PainelCampos()->isEnabled());
     QVERIFY(!f->Paginas()->isTabVisible(0));
     QCOMPARE(campo(f, "TTDescricao")->text(), QStringLiteral("NOVA ÁGUA"));
@@ -421,10 +414,10 @@ void TstCadastro::codigoEAuditoria()
         QCOMPARE(valor(QStringLiteral("select typeof(Dt_Insert)") + onde), QStringLiteral("text"));
 
     // changed later by another user: the update columns only
-    Sessao::SessaoCodUsuario = 0;
-    Relogio::Fixa(QDateTime(QDate(2026, 3, 6), QTime(8, 0, 1)));
+    ambiente->Entra(0);
+    ambiente->FixaRelogio(QDateTime(QDate(2026, 3, 6), QTime(8, 0, 1)));
     pressiona(f, TFrameDBToolBar::Alterar);
-    QCOMPARE(pedidos, (QStringList{QStringLiteral("I"), QStringLiteral("A")}));
+    QCOMPARE(pedidos(), (QStringList{QStringLiteral("I"), QStringLiteral("A")}));
     QCOMPARE(r->EstadoEdicao(), int(RegistroEditavel::Editando));
     teclas(campo(f, "TTDescricao"), QStringLiteral(" fria"));
     pressiona(f, TFrameDBToolBar::Gravar);
@@ -524,7 +517,7 @@ void TstCadastro::exclusao()
     pressiona(f, TFrameDBToolBar::Excluir);
 
     QCOMPARE(msg->Textos(), mensagens);
-    QCOMPARE(pedidos, direitos);
+    QCOMPARE(pedidos(), direitos);
     QCOMPARE(valor(QStringLiteral("select count(*) from TiposTeste where TTCodigo = 2")), excluido ? QStringLiteral("0") : QStringLiteral("1"));
     QCOMPARE(valor(QStringLiteral("select count(*) from NotasTeste")), excluido ? QStringLiteral("0") : QStringLiteral("1"));
     QCOMPARE(f->Registro()->EstadoEdicao(), int(inserindo ? RegistroEditavel::Inserindo : RegistroEditavel::Navegando));
@@ -549,10 +542,10 @@ void TstCadastro::direitoRecusado()
     QVERIFY(f);
     f->Pesquisa()->CaixaTodos()->click();
     f->Paginas()->setCurrentWidget(f->PaginaManutencao());
-    recusadas << letra;
+    ambiente->direitos.recusadas << letra;
     pressiona(f, TFrameDBToolBar::Botao(botao));
     // the rights check tells its own message; the screen adds none and changes nothing
-    QCOMPARE(pedidos, QStringList{letra});
+    QCOMPARE(pedidos(), QStringList{letra});
     QCOMPARE(msg->mensagens.size(), 0);
     QCOMPARE(f->Registro()->EstadoEdicao(), int(RegistroEditavel::Navegando));
     QVERIFY(!f->PainelCampos()->isEnabled());
@@ -820,8 +813,8 @@ void TstCadastro::botaoAuditoria()
         pressiona(f, TFrameDBToolBar::Gravar);
     }
     if (situacao == QLatin1String("alterado") || situacao == QLatin1String("alterando")) {
-        Sessao::SessaoCodUsuario = 0;
-        Relogio::Fixa(QDateTime(QDate(2026, 3, 6), QTime(8, 0, 1)));
+        ambiente->Entra(0);
+        ambiente->FixaRelogio(QDateTime(QDate(2026, 3, 6), QTime(8, 0, 1)));
         pressiona(f, TFrameDBToolBar::Alterar);
         teclas(campo(f, "TTDescricao"), QStringLiteral("!"));
         if (situacao == QLatin1String("alterado"))

@@ -1,7 +1,7 @@
+#include "AmbienteTeste.h"
 #include "BancoTeste.h"
 #include "ConjuntoRegistros.h"
 #include "ContratoSelecao.h"
-#include "GanchosAcesso.h"
 #include "GradeRegistros.h"
 #include "MensageiroRoteiro.h"
 #include "ModeloRegistros.h"
@@ -34,8 +34,8 @@ class TstSelecao : public QObject
 private:
     std::unique_ptr<BancoTeste> banco;
     std::unique_ptr<MensageiroRoteiro> msg;
-    QStringList pedidos;
-    QStringList recusadas;
+    std::unique_ptr<AmbienteTeste> ambiente;
+    const QStringList &pedidos() const { return ambiente->direitos.pedidos; }
     QSqlDatabase db() { return banco->db; }
     static QList<qint64> codigos(TFormSel *s);
 
@@ -87,24 +87,16 @@ void TstSelecao::init()
                                       QStringLiteral("3|LÁPIS|10.5|A"), QStringLiteral("4|BORRACHA|10.505|A"),
                                       QStringLiteral("5|CANETA VERMELHA|10.506|I"), QStringLiteral("12|RÉGUA|2|I"),
                                       QStringLiteral("112|COLA|3|A"), QStringLiteral("120|CLIPE|4|A")}));
-    Sessao::Reinicia();
-    Sessao::LimpaAreaTroca();
-    Sessao::SessaoCodUsuario = 7;
-    pedidos.clear();
-    recusadas.clear();
-    GanchosAcesso::PermissoesTela = [this](const QString &texto, const QString &letra) {
-        pedidos << texto + QLatin1Char(':') + letra;
-        return !recusadas.contains(letra);
-    };
+    ambiente = std::make_unique<AmbienteTeste>(QStringLiteral(":"));
+    ambiente->Entra(7);
     msg = std::make_unique<MensageiroRoteiro>();
 }
 
 void TstSelecao::cleanup()
 {
     msg.reset();
-    GanchosAcesso::PermissoesTela = nullptr;
+    ambiente.reset();
     Sistema::ModoTeste = false;
-    Sessao::Reinicia();
     banco.reset();
 }
 
@@ -237,7 +229,7 @@ void TstSelecao::cadastrar()
 {
     QFETCH(bool, podeVer);
     if (!podeVer)
-        recusadas << QStringLiteral("V");
+        ambiente->direitos.recusadas << QStringLiteral("V");
     QString digitadoNoCadastro;
     bool cadastroAbriu = false;
     noProximoModal([&](QWidget *w) {
@@ -269,7 +261,7 @@ void TstSelecao::cadastrar()
     QStringList esperados{tela + QLatin1Char('V')};
     if (podeVer)
         esperados << tela + QLatin1Char('I');
-    QCOMPARE(pedidos, esperados);
+    QCOMPARE(pedidos(), esperados);
     QCOMPARE(r.escolhido, podeVer);
     if (podeVer) {
         QCOMPARE(digitadoNoCadastro, QStringLiteral("GRAMPO"));

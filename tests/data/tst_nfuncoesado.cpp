@@ -3,7 +3,7 @@
 #include "MensageiroRoteiro.h"
 #include "NFuncoesADO.h"
 #include "Relogio.h"
-#include "Sessao.h"
+#include "SessaoTeste.h"
 #include "Sistema.h"
 #include "Transacao.h"
 #include <QSqlQuery>
@@ -16,6 +16,7 @@ class TstNFuncoesADO : public QObject
     Q_OBJECT
 private:
     std::unique_ptr<BancoTeste> banco;
+    std::unique_ptr<SessaoTeste> sessao;
     QSqlDatabase db() { return banco->db; }
     int linhasLog() { return RetornaSql(QStringLiteral("select count(*) from LogErroSistema"), db()).toInt(); }
 
@@ -42,22 +43,22 @@ void TstNFuncoesADO::init()
     QVERIFY(banco->Valido());
     QVERIFY(GaranteLogErroSistema(db()));
     QVERIFY(ExecutaSql(QStringLiteral("create table T (Codigo int, Nome varchar(50))"), db()));
-    Sessao::Reinicia();
+    sessao = std::make_unique<SessaoTeste>();
 }
 
 void TstNFuncoesADO::cleanup()
 {
     Sistema::ModoTeste = false;
+    sessao.reset();
     banco.reset();
 }
 
 void TstNFuncoesADO::falhaRegistraUmaLinhaEMostraAMensagem()
 {
     MensageiroRoteiro msg;
-    Relogio::Fixa(QDateTime(QDate(2026, 3, 4), QTime(10, 20, 30)));
+    sessao->FixaRelogio();
     const QString sql = QStringLiteral("insert into TabelaQueNaoExiste values ('it''s')");
     QVERIFY(!ExecutaSql(sql, db(), QStringLiteral("FormSenha")));
-    Relogio::Fixa(QDateTime());
 
     QCOMPARE(msg.mensagens.size(), 1);
     QCOMPARE(msg.mensagens[0].titulo, QStringLiteral("Erro"));
@@ -81,7 +82,7 @@ void TstNFuncoesADO::falhaRegistraUmaLinhaEMostraAMensagem()
 void TstNFuncoesADO::semMensagemQuandoPedido()
 {
     MensageiroRoteiro msg;
-    Sessao::SessaoCodUsuario = 7;
+    sessao->Entra(7);
     QVERIFY(!ExecutaSql(QStringLiteral("select * from Nada"), db(), QString(), QString(), false));
     QString r = RetornaSql(QStringLiteral("select x from Nada"), db(), QStringLiteral("Tela"), QString(), false, false);
     QVERIFY(r.isEmpty());

@@ -1,9 +1,9 @@
+#include "AmbienteTeste.h"
 #include "BancoTeste.h"
 #include "Configuracoes.h"
 #include "ConjuntoRegistros.h"
 #include "ContratoSelecao.h"
 #include "DefinicoesTabelas.h"
-#include "GanchosAcesso.h"
 #include "Lancador.h"
 #include "MensageiroRoteiro.h"
 #include "NFuncoesADO.h"
@@ -17,6 +17,7 @@
 #include "TFormUnificacaoCidades.h"
 #include "TFrameDBToolBar.h"
 #include "Telas.h"
+#include "TextosTelas.h"
 #include "UnificacaoCidades.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -41,7 +42,8 @@ class TstCidades : public QObject
 private:
     std::unique_ptr<BancoTeste> banco;
     std::unique_ptr<MensageiroRoteiro> msg;
-    QStringList direitos;   // "screen|letter" asked
+    std::unique_ptr<AmbienteTeste> ambiente;
+    const QStringList &direitos() const { return ambiente->direitos.pedidos; }   // "screen|letter" asked
     QList<QPointer<QWidget>> telas;
     QSqlDatabase db() { return banco->db; }
     QString valor(const QString &sql) { return RetornaSql(sql, db()).trimmed(); }
@@ -97,14 +99,8 @@ void TstCidades::init()
     QVERIFY(GaranteLogErroSistema(db()));
     for (const char *t : {"Cidades", "Clientes", "Fornecedores", "Empresas", "Lojas"})
         QVERIFY(CriaTabelaDefinida(QLatin1String(t), db()));
-    Sessao::Reinicia();
-    Sessao::LimpaAreaTroca();
-    Sessao::SessaoCodUsuario = 1;
-    direitos.clear();
-    GanchosAcesso::PermissoesTela = [this](const QString &tela, const QString &letra) {
-        direitos << tela + QLatin1Char('|') + letra;
-        return true;
-    };
+    ambiente = std::make_unique<AmbienteTeste>();
+    ambiente->Entra(1);
     msg = std::make_unique<MensageiroRoteiro>();
 }
 
@@ -116,8 +112,7 @@ void TstCidades::cleanup()
     if (msg)
         QVERIFY2(!msg->RespostasPendentes(), "an answer was scripted for a question never asked");
     msg.reset();
-    GanchosAcesso::PermissoesTela = nullptr;
-    Sessao::Reinicia();
+    ambiente.reset();
     banco.reset();
 }
 
@@ -361,11 +356,11 @@ void TstCidades::exclusao()
         QVERIFY2(msg->mensagens.first().texto.contains(UnificacaoCidades::Colunas().at(coluna).dono),
                  qPrintable(msg->mensagens.first().texto));
         QVERIFY(msg->mensagens.first().texto.startsWith(QStringLiteral("Essa cidade não pode ser excluída")));
-        QVERIFY(!direitos.contains(Cidades::Tela + QStringLiteral("|E")));
+        QVERIFY(!direitos().contains(TextosTelas::Cidades + QStringLiteral("|E")));
         QCOMPARE(valor(QStringLiteral("select count(*) from Cidades")), QStringLiteral("1"));
     } else {
         QCOMPARE(msg->Quantos(Mensageiro::Tipo::Confirma), 1);
-        QVERIFY(direitos.contains(Cidades::Tela + QStringLiteral("|E")));
+        QVERIFY(direitos().contains(TextosTelas::Cidades + QStringLiteral("|E")));
         QCOMPARE(valor(QStringLiteral("select count(*) from Cidades")), QStringLiteral("0"));
     }
 }
@@ -589,7 +584,7 @@ void TstCidades::botoesDaManutencao()
 
     // "Unificar": the right of the unification, then its screen
     f->BotaoUnificar()->click();
-    QVERIFY(direitos.contains(Cidades::TelaUnificar + QStringLiteral("|V")));
+    QVERIFY(direitos().contains(TextosTelas::CidadesUnificar + QStringLiteral("|V")));
     QPointer<QWidget> unificacao = FormulariosAbertos(QStringLiteral("FormUnificacaoCidades")).value(0);
     QVERIFY(unificacao);
     telas << unificacao;

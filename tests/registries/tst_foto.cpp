@@ -5,6 +5,7 @@
 #include "MensageiroRoteiro.h"
 #include "NFuncoesADO.h"
 #include "Sessao.h"
+#include "SessaoTeste.h"
 #include "TFormCapturaImagem.h"
 #include <QApplication>
 #include <QCameraDevice>
@@ -26,6 +27,7 @@ class TstFoto : public QObject
 private:
     std::unique_ptr<BancoTeste> banco;
     std::unique_ptr<MensageiroRoteiro> msg;
+    std::unique_ptr<SessaoTeste> sessao;
     std::unique_ptr<QTemporaryDir> pasta;
     QString escolhido;   // what the picture dialog answers ("" = cancelled)
     QSqlDatabase db() { return banco->db; }
@@ -89,7 +91,7 @@ void TstFoto::init()
     QVERIFY(ExecutaSql(QStringList{QStringLiteral("insert into Clientes (CliCodigo, CliPFPJ, CliNome) values (1, 'F', 'ANA SOUZA')"),
                                    QStringLiteral("insert into Clientes (CliCodigo, CliPFPJ, CliNome) values (2, 'F', 'BRUNO LIMA')")},
                        db()));
-    Sessao::LimpaAreaTroca();
+    sessao = std::make_unique<SessaoTeste>();
     pasta = std::make_unique<QTemporaryDir>();
     FotoPaciente::DefinePastaTrabalho(pasta->path() + QStringLiteral("/trabalho"));
     TFormCapturaImagem::DefineEscolhaArquivo([this](QWidget *, const QString &filtro) {
@@ -108,6 +110,7 @@ void TstFoto::cleanup()
     msg.reset();
     TFormCapturaImagem::DefineEscolhaArquivo({});
     FotoPaciente::DefinePastaTrabalho(QString());
+    sessao.reset();
     pasta.reset();
     banco.reset();
 }

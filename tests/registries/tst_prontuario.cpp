@@ -1,12 +1,11 @@
+#include "AmbienteTeste.h"
 #include "BancoTeste.h"
 #include "DefinicoesTabelas.h"
-#include "GanchosAcesso.h"
 #include "Lancador.h"
 #include "MensageiroRoteiro.h"
 #include "ModeloRegistros.h"
 #include "NFuncoesADO.h"
 #include "Prontuario.h"
-#include "Relogio.h"
 #include "Sessao.h"
 #include "TFormProntuario.h"
 #include "Telas.h"
@@ -32,6 +31,7 @@ class TstProntuario : public QObject
 private:
     std::unique_ptr<BancoTeste> banco;
     std::unique_ptr<MensageiroRoteiro> msg;
+    std::unique_ptr<AmbienteTeste> ambiente;
     std::unique_ptr<QTemporaryDir> pasta;
     QSqlDatabase db() { return banco->db; }
 
@@ -103,10 +103,8 @@ void TstProntuario::init()
     QVERIFY(ExecutaSqlValores(anexo, {101, 1, 1, QStringLiteral("audio.pdf"), QByteArray("%PDF-1.4 audiometria\0\x01", 23)}, db()));
     QVERIFY(ExecutaSqlValores(anexo, {101, 2, 2, QStringLiteral("C:\\Exames\\hemo.txt"), QByteArray("hemoglobina 14")}, db()));
 
-    Sessao::Reinicia();
-    Sessao::LimpaAreaTroca();
-    Relogio::Fixa(QDateTime(QDate(2026, 3, 4), QTime(10, 0)));
-    GanchosAcesso::PermissoesTela = {};
+    ambiente = std::make_unique<AmbienteTeste>(QStringLiteral(":"));
+    ambiente->FixaRelogio(QDateTime(QDate(2026, 3, 4), QTime(10, 0)));
     pasta = std::make_unique<QTemporaryDir>();
     DefinePastaExames(pasta->path() + QStringLiteral("/Exames"));
     msg = std::make_unique<MensageiroRoteiro>();
@@ -118,8 +116,7 @@ void TstProntuario::cleanup()
         delete w;
     msg.reset();
     DefinePastaExames(QString());
-    GanchosAcesso::PermissoesTela = {};
-    Relogio::Fixa(QDateTime());
+    ambiente.reset();
     pasta.reset();
     banco.reset();
 }
@@ -318,12 +315,7 @@ void TstProntuario::abrirAnexoFalha()
 // explicit call of the screen that opens it does, and it reuses the open window.
 void TstProntuario::segueSoAChamadaExplicita()
 {
-    QStringList pedidos;
-    bool concede = true;
-    GanchosAcesso::PermissoesTela = [&](const QString &texto, const QString &letra) {
-        pedidos << texto + ':' + letra;
-        return concede;
-    };
+    const QStringList &pedidos = ambiente->direitos.pedidos;
     TFormProntuario *f = AbreProntuario(1);
     QVERIFY(f);
     QCOMPARE(Sessao::AreaTroca(1).toLongLong(), qlonglong(1));
@@ -343,7 +335,7 @@ void TstProntuario::segueSoAChamadaExplicita()
     QCOMPARE(texto(f, "NomePaciente"), QStringLiteral("CARLA DIAS"));
     QCOMPARE(numeros(f), QList<qint64>{103});
 
-    concede = false;
+    ambiente->direitos.concede = false;
     QVERIFY(!AbreProntuario(2));
     QCOMPARE(f->CodigoPaciente(), qint64(3));
     QCOMPARE(pedidos, QStringList(3, QStringLiteral("Prontuário médico:V")));

@@ -1,8 +1,8 @@
+#include "AmbienteTeste.h"
 #include "BancoTeste.h"
 #include "ConjuntoRegistros.h"
 #include "ContratoSelecao.h"
 #include "DefinicoesTabelas.h"
-#include "GanchosAcesso.h"
 #include "MensageiroRoteiro.h"
 #include "NFuncoesADO.h"
 #include "PainelPesquisa.h"
@@ -12,6 +12,7 @@
 #include "TFormSelTipoContato.h"
 #include "TFormTipoContato.h"
 #include "TFrameDBToolBar.h"
+#include "TextosTelas.h"
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
@@ -31,6 +32,7 @@ class TstTipoContato : public QObject
 private:
     std::unique_ptr<BancoTeste> banco;
     std::unique_ptr<MensageiroRoteiro> msg;
+    std::unique_ptr<AmbienteTeste> ambiente;
     QList<QPointer<QWidget>> telas;
     QSqlDatabase db() { return banco->db; }
     QString valor(const QString &sql) { return RetornaSql(sql, db()).trimmed(); }
@@ -57,10 +59,9 @@ void TstTipoContato::init()
     QVERIFY(ExecutaSql(QStringList{QStringLiteral("insert into TipoContato (TCCodigo, TCDescricao) values (1, 'Visita')"),
                                    QStringLiteral("insert into TipoContato (TCCodigo, TCDescricao) values (2, 'Ligação')")},
                        db()));
-    Sessao::Reinicia();
-    Sessao::LimpaAreaTroca();
-    Sessao::SessaoCodUsuario = 4;
-    GanchosAcesso::PermissoesTela = [](const QString &tela, const QString &) { return tela == TipoContato::Tela; };
+    ambiente = std::make_unique<AmbienteTeste>();
+    ambiente->Entra(4);
+    ambiente->direitos.regra = [](const QString &tela, const QString &) { return tela == TextosTelas::TiposOcorrencias; };
     msg = std::make_unique<MensageiroRoteiro>();
 }
 
@@ -72,8 +73,7 @@ void TstTipoContato::cleanup()
     if (msg)
         QVERIFY2(!msg->RespostasPendentes(), "an answer was scripted for a question never asked");
     msg.reset();
-    GanchosAcesso::PermissoesTela = nullptr;
-    Sessao::Reinicia();
+    ambiente.reset();
     banco.reset();
 }
 

@@ -7,6 +7,7 @@
 #include "Parametros.h"
 #include "Senhas.h"
 #include "Sessao.h"
+#include "SessaoTeste.h"
 #include "Sistema.h"
 #include "VerificacoesAbertura.h"
 #include <QTest>
@@ -190,6 +191,7 @@ private slots:
         QVERIFY(Executa(db, QStringLiteral("update Parametros set AbreCaixasSelecaoAut = 'S'")));
         QVERIFY(Executa(db, QStringLiteral("update ParametrosVestalia set TempoMedioAgendaMedica = 25")));
         QVERIFY(Executa(db, QStringLiteral("insert into TiposExames (TECodigo, TEDescricao) values (7, 'ESPIROMETRIA')")));
+        SessaoTeste sessao;
         Sessao::AbreCaixasSelecaoAut = false;
         QVERIFY(Parametros::CarregaParametros(db));
         QVERIFY(Parametros::CarregaTiposExames(db));
