@@ -156,6 +156,9 @@ struct DefinicaoCadastro {
     // The screen lays out the field editors on its own panel (through the base's Campo()
     // and RotuloCampo()): the base then builds the editors and their labels but no grid.
     bool disposicaoPropria = false;
+    // Rows of fields laid side by side, each a list of columns (a memo takes the rest of
+    // its row); empty: one field a row, in the order of 'campos'.
+    QList<QStringList> linhas;
 
     // --- closing -----------------------------------------------------------------------
     PerguntaSaida perguntaSaida = PerguntaSaida::SairSemSalvar;

@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -27,27 +28,19 @@ PaginaFilha::PaginaFilha(const DefinicaoCadastro &d, RegistroEditavel *pai, QWid
     painel = new QFrame(this);
     painel->setObjectName(QStringLiteral("pnCampos") + def.tabela);
     static_cast<QFrame *>(painel)->setFrameShape(QFrame::StyledPanel);
-    QGridLayout *g = def.disposicaoPropria ? nullptr : new QGridLayout(painel);
-    int linha = 0;
     for (const CampoCadastro &c : def.campos) {
-        QWidget *w = campos->CriaEditor(c, painel);
-        if (c.editor == CampoCadastro::Editor::Marca) {
-            if (g)
-                g->addWidget(w, linha++, 1);
+        campos->CriaEditor(c, painel);
+        if (c.editor == CampoCadastro::Editor::Marca)
             continue;
-        }
         auto *r = new QLabel(c.Rotulo(), painel);
         r->setObjectName(QStringLiteral("lb") + c.Nome());
         r->setBuddy(campos->Editor(c.Nome()));
-        if (!g)
-            continue;
-        const bool memo = c.editor == CampoCadastro::Editor::Memo;
-        g->addWidget(r, linha, 0, Qt::AlignRight | (memo ? Qt::AlignTop : Qt::AlignVCenter));
-        g->addWidget(w, linha, 1, memo ? Qt::Alignment() : Qt::AlignLeft);
-        ++linha;
     }
-    if (g)
-        g->setColumnStretch(1, 1);
+    if (!def.disposicaoPropria)
+        campos->Dispoe(painel, def.campos, def.linhas);
+    // the grid of rows takes the page's height; a memo keeps a few lines
+    for (QPlainTextEdit *m : painel->findChildren<QPlainTextEdit *>())
+        m->setMaximumHeight(m->fontMetrics().height() * 4 + 12);
     painel->setEnabled(false);
 
     grade = new GradeRegistros(this);

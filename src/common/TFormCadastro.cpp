@@ -118,40 +118,18 @@ TFormCadastro::~TFormCadastro()
 
 void TFormCadastro::constroiCampos()
 {
-    if (registro->Definicao().disposicaoPropria) {
-        // the screen lays them out: editors and labels only
-        for (const CampoCadastro &c : registro->Definicao().campos) {
-            campos->CriaEditor(c, painelCampos);
-            if (c.editor == CampoCadastro::Editor::Marca)
-                continue;
-            auto *rotulo = new QLabel(c.Rotulo(), painelCampos);
-            rotulo->setObjectName(QStringLiteral("lb") + c.Nome());
-            rotulo->setBuddy(campos->Editor(c.Nome()));
-        }
-        return;
-    }
-    auto *grade = new QGridLayout(painelCampos);
-    grade->setContentsMargins(10, 10, 10, 10);
-    grade->setHorizontalSpacing(8);
-    grade->setVerticalSpacing(6);
-    int linha = 0;
-    for (const CampoCadastro &c : registro->Definicao().campos) {
-        QWidget *editor = campos->CriaEditor(c, painelCampos);
-        if (c.editor == CampoCadastro::Editor::Marca) {
-            grade->addWidget(editor, linha++, 1);
+    const DefinicaoCadastro &d = registro->Definicao();
+    for (const CampoCadastro &c : d.campos) {
+        campos->CriaEditor(c, painelCampos);
+        if (c.editor == CampoCadastro::Editor::Marca)
             continue;
-        }
         auto *rotulo = new QLabel(c.Rotulo(), painelCampos);
         rotulo->setObjectName(QStringLiteral("lb") + c.Nome());
         rotulo->setBuddy(campos->Editor(c.Nome()));
-        rotulo->setAlignment(Qt::AlignRight | (c.editor == CampoCadastro::Editor::Memo ? Qt::AlignTop : Qt::AlignVCenter));
-        grade->addWidget(rotulo, linha, 0);
-        grade->addWidget(editor, linha, 1, Qt::AlignLeft);
-        if (c.editor == CampoCadastro::Editor::Memo)
-            grade->itemAtPosition(linha, 1)->setAlignment({});
-        ++linha;
     }
-    grade->setColumnStretch(1, 1);
+    // a screen with a layout of its own places them itself
+    if (!d.disposicaoPropria)
+        campos->Dispoe(painelCampos, d.campos, d.linhas);
 }
 
 QWidget *TFormCadastro::Campo(const QString &coluna) const { return campos->Editor(coluna); }

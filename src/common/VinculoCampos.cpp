@@ -10,6 +10,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -261,4 +263,50 @@ bool VinculoCampos::eventFilter(QObject *objeto, QEvent *evento)
         }
     }
     return QObject::eventFilter(objeto, evento);
+}
+
+void VinculoCampos::Dispoe(QWidget *painel, const QList<CampoCadastro> &campos, const QList<QStringList> &linhas)
+{
+    auto *g = new QGridLayout(painel);
+    g->setContentsMargins(10, 10, 10, 10);
+    g->setHorizontalSpacing(8);
+    g->setVerticalSpacing(6);
+    auto rotulo = [painel](const QString &c) {
+        return painel->findChild<QLabel *>(QStringLiteral("lb") + c, Qt::FindDirectChildrenOnly);
+    };
+    auto campo = [&campos](const QString &c) -> const CampoCadastro * {
+        for (const CampoCadastro &k : campos)
+            if (k.Nome().compare(c, Qt::CaseInsensitive) == 0)
+                return &k;
+        return nullptr;
+    };
+    QList<QStringList> l = linhas;
+    if (l.isEmpty())
+        for (const CampoCadastro &c : campos)
+            l << QStringList{c.Nome()};
+    int largura = 0;
+    for (const QStringList &r : std::as_const(l))
+        largura = qMax(largura, int(r.size()) * 2);
+    for (int linha = 0; linha < l.size(); ++linha) {
+        int coluna = 0;
+        for (const QString &c : l.at(linha)) {
+            const CampoCadastro *k = campo(c);
+            QWidget *w = Conteiner(c);
+            if (!k || !w)
+                continue;
+            const bool memo = k->editor == CampoCadastro::Editor::Memo;
+            const bool ultimo = c == l.at(linha).last();
+            if (k->editor == CampoCadastro::Editor::Marca) {
+                g->addWidget(w, linha, coluna + 1);
+            } else {
+                if (QLabel *r = rotulo(c))
+                    g->addWidget(r, linha, coluna, Qt::AlignRight | (memo ? Qt::AlignTop : Qt::AlignVCenter));
+                const int vao = ultimo ? largura - coluna - 1 : 1;
+                g->addWidget(w, linha, coluna + 1, 1, vao, memo ? Qt::Alignment() : Qt::AlignLeft);
+            }
+            coluna += 2;
+        }
+    }
+    g->setColumnStretch(largura - 1, 1);
+    g->setRowStretch(l.size(), 1);
 }

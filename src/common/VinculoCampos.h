@@ -27,6 +27,10 @@ public:
     QWidget *Conteiner(const QString &coluna) const;
     QList<QWidget *> Editores() const;
 
+    // Lays out the editors already built on 'painel' (their labels named "lb" + column
+    // beside them): one a row, or the rows of 'linhas' side by side.
+    void Dispoe(QWidget *painel, const QList<CampoCadastro> &campos, const QList<QStringList> &linhas);
+
     // Before a save: a text that is not a value of its field's kind (a date that does
     // not exist) is told, its field gets the focus, and false is returned.
     bool Confere();

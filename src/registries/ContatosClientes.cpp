@@ -116,6 +116,11 @@ DefinicaoCadastro Definicao(const PerfilClientes &p, RegistroEditavel *cliente)
                 CampoCadastro::Inteiro(QStringLiteral("CCRamal"), QStringLiteral("Ramal")).Largura(6),
                 CampoCadastro::Texto(QStringLiteral("CCEmail"), QStringLiteral("Email"), 70).Minusculas(),
                 CampoCadastro::Memo(QStringLiteral("CCObs"), QStringLiteral("Observação"))};
+    d.linhas = {{QStringLiteral("CCNome"), QStringLiteral("CCStatus")},
+                {QStringLiteral("CCCargo"), QStringLiteral("CCSexo"), QStringLiteral("CCDtNasc")},
+                {QStringLiteral("CCFone"), QStringLiteral("CCCelular"), QStringLiteral("CCRamal")},
+                {QStringLiteral("CCEmail")},
+                {QStringLiteral("CCObs")}};
     d.padroes = {{QStringLiteral("CCStatus"), QStringLiteral("A")}};
     d.aoIncluir = [cliente](RegistroEditavel &r) {
         const QVariant fone = cliente->Valor(QStringLiteral("CliFone"));
