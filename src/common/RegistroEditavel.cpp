@@ -56,6 +56,9 @@ RegistroEditavel::RegistroEditavel(const DefinicaoCadastro &d, const QSqlDatabas
     p.todasColunas = def.conjuntoUnico;
     p.restricao = def.restricao;
     p.colunaBusca = def.colunaBusca;
+    for (const CampoCadastro &c : std::as_const(def.campos))
+        if (!c.mascara.isEmpty())
+            p.mascaras.insert(c.coluna.coluna.toLower(), c.mascara);
     if (def.conjuntoUnico) {
         // the list is also the maintenance set: it knows every column
         QList<ColunaRegistro> todas = def.lista;
@@ -188,7 +191,7 @@ bool RegistroEditavel::Incluir()
     return true;
 }
 
-bool RegistroEditavel::Alterar()
+bool RegistroEditavel::Alterar(const QString &direito)
 {
     if (manutencao->Pendente())
         return false;
@@ -196,7 +199,7 @@ bool RegistroEditavel::Alterar()
     // editing an empty record set starts a new record, as the record set always did
     if (!manutencao->Aberto() || manutencao->Vazio())
         return Incluir();
-    if (!GanchosAcesso::Permite(def.tela, QStringLiteral("A")))
+    if (!GanchosAcesso::Permite(direito.isEmpty() ? def.tela : direito, QStringLiteral("A")))
         return false;
     emit edicaoIniciada(false);
     defineEstado(Editando);

@@ -58,7 +58,8 @@ public:
 
     // --- E to I --------------------------------------------------------------------------
     bool Incluir();
-    bool Alterar();
+    // 'direito' names another rights text for the "A" than the screen's own.
+    bool Alterar(const QString &direito = QString());
     bool Gravar();
     bool Descartar();     // after the toolbar's confirmation
     bool Excluir();       // after the toolbar's guard

@@ -5,7 +5,6 @@
 #include "ContratoSelecao.h"
 #include "Dialeto.h"
 #include "FiltrosTecla.h"
-#include "GanchosAcesso.h"
 #include "GradeRegistros.h"
 #include "Mascaras.h"
 #include "Mensagens.h"
@@ -584,14 +583,7 @@ void TFormClientes::alteraOcorrencia()
         return;
     }
     // the edit asks "A" of the other representatives' right in place of the screen's
-    auto original = GanchosAcesso::PermissoesTela;
-    const QString tela = perfil.tela, outros = perfil.telaOutros;
-    GanchosAcesso::PermissoesTela = [original, tela, outros](const QString &texto, const QString &letra) {
-        const QString t = texto == tela && letra == QLatin1String("A") ? outros : texto;
-        return original ? original(t, letra) : true;
-    };
-    ocorrencias->Alterar();
-    GanchosAcesso::PermissoesTela = original;
+    ocorrencias->Alterar(perfil.telaOutros);
 }
 
 void TFormClientes::carregaOcorrencias()
