@@ -32,9 +32,7 @@ qint64 DuplicaCargo(qint64 codigo, const QSqlDatabase &db, const QString &tela)
         comissao = QVariant(QMetaType::fromType<QString>());
     if (!ExecutaSqlValores(QStringLiteral("insert into Cargos (CargoCodigo, CargoDescricao, Comissao, Usu_Insert, Dt_Insert) "
                                           "values (%1, ?, ?, %2, '%3')")
-                               .arg(n)
-                               .arg(Sessao::SessaoCodUsuario)
-                               .arg(DataHoraISO(Relogio::Agora())),
+                               .arg(n, QString::number(Sessao::SessaoCodUsuario), DataHoraISO(Relogio::Agora())),
                            {cargo[1].trimmed() + QStringLiteral("_Duplicado"), comissao}, db, tela, false))
         return -1;
     const QStringList comandos{
@@ -172,9 +170,7 @@ bool ModeloAutorizacoes::setData(const QModelIndex &i, const QVariant &valor, in
     if (!GanchosAcesso::Permite(TextosTelas::Cargos, QStringLiteral("A")))
         return false;
     const QString sql = QStringLiteral("update CargosAut set %1 = '%2' where CargoCodigo = %3 and CodTela = %4")
-                            .arg(Colunas.at(i.column() - 1), v)
-                            .arg(l.cargo)
-                            .arg(l.codTela);
+                            .arg(Colunas.at(i.column() - 1), v, QString::number(l.cargo), QString::number(l.codTela));
     if (!ExecutaSql(sql, db, nomeTela))
         return false;
     l.direitos[i.column() - 1] = v;

@@ -121,7 +121,7 @@ bool PermissoesTela(const QString &tela, const QString &letra, bool mostra, int 
         "select CargosTelas.CodTela, Abrir, Incluir, Alterar, Excluir, "
         "(select case when COALESCE(UltimaVersao, '0') = 'ERRO' then '-1' else COALESCE(UltimaVersao, '0') end from Parametros) VersaoRede "
         "from CargosAut inner join CargosTelas on CargosAut.CodTela = CargosTelas.CodTela "
-        "where (CargosAut.CargoCodigo = %1) and (CargosTelas.Descricao = %2)").arg(papel).arg(TextoSQL(tela));
+        "where (CargosAut.CargoCodigo = %1) and (CargosTelas.Descricao = %2)").arg(QString::number(papel), TextoSQL(tela));
     if (!q.exec(sql)) {
         TrataFalhaSql(db, sql, q.lastError(), QLatin1String(TelaPermissoes), true, true);
         return false;
@@ -165,11 +165,8 @@ bool PermissoesTela(const QString &tela, const QString &letra, bool mostra, int 
     if (audita && Sessao::SessaoCodUsuario > 0)
         ExecutaSql(QStringLiteral("insert into CargosAuditoria (CAData, LojaCodigo, CargoCodigo, UsuCodigo, CodTela, CAOperacao) "
                                   "values (%1, %2, %3, %4, %5, %6)")
-                       .arg(Dialeto::Para(db).Agora())
-                       .arg(Sessao::SessaoLoja)
-                       .arg(papel)
-                       .arg(Sessao::SessaoCodUsuario)
-                       .arg(codTela, TextoSQL(letra)),
+                       .arg(Dialeto::Para(db).Agora(), QString::number(Sessao::SessaoLoja), QString::number(papel),
+                            QString::number(Sessao::SessaoCodUsuario), codTela, TextoSQL(letra)),
                    db, QLatin1String(TelaPermissoes));
     Sistema::ChamaRecolheMenu();
     return true;

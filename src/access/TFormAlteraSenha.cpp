@@ -79,6 +79,11 @@ void TFormAlteraSenha::altera()
         nova->setFocus();
         return;
     }
+    if (SenhaEmBranco(nova->text())) {
+        MsgAviso(MensagemSenhaEmBranco);
+        nova->setFocus();
+        return;
+    }
     if (GravaSenhaUsuario(Sessao::SessaoCodUsuario, nova->text(), QLatin1String(TelaAlteraSenha), db))
         accept();
 }

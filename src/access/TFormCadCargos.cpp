@@ -234,7 +234,7 @@ void TFormCadCargos::mostraPorCargo()
         r->CarregaEscolhido();
     const qint64 codigo = r->Codigo();
     cargoMostrado->setText(codigo < 0 ? QString()
-                                      : QStringLiteral("Cargo: %1 - %2").arg(codigo).arg(r->Texto(QStringLiteral("CargoDescricao"))));
+                                      : QStringLiteral("Cargo: %1 - %2").arg(QString::number(codigo), r->Texto(QStringLiteral("CargoDescricao"))));
     if (codigo < 0)
         porCargo->Limpa();
     else if (porCargo->Carregado() != codigo)
@@ -253,7 +253,8 @@ void TFormCadCargos::CarregaTelas()
         return;
     }
     while (q.next())
-        listaTelas->addItem(QStringLiteral("%1 - %2").arg(q.value(0).toLongLong(), 3, 10, QLatin1Char('0')).arg(q.value(1).toString()),
+        listaTelas->addItem(QStringLiteral("%1 - %2").arg(QString::number(q.value(0).toLongLong()).rightJustified(3, QLatin1Char('0')),
+                                                          q.value(1).toString()),
                             q.value(0).toLongLong());
     listaTelas->setCurrentIndex(qMax(0, listaTelas->findData(atual)));
     bloqueio.unblock();

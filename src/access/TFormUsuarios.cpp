@@ -2,6 +2,7 @@
 #include "CampoSenha.h"
 #include "ConjuntoRegistros.h"
 #include "ContratoSelecao.h"
+#include "GravaSenhaUsuario.h"
 #include "Dialeto.h"
 #include "Mensagens.h"
 #include "NFuncoesADO.h"
@@ -20,9 +21,12 @@ QString ConfereSenhasUsuario(bool inclusao, const QString &senha, const QString 
 {
     if (inclusao && senha.isEmpty())
         return QStringLiteral("Informe a Senha !");
-    if (!senha.isEmpty() || !confirmacao.isEmpty())
-        if (senha != confirmacao)
-            return QStringLiteral("Senha não confere !");
+    if (senha.isEmpty() && confirmacao.isEmpty())
+        return QString();   // an edit that keeps the stored password
+    if (senha != confirmacao)
+        return QStringLiteral("Senha não confere !");
+    if (SenhaEmBranco(senha))
+        return MensagemSenhaEmBranco;
     return QString();
 }
 
@@ -114,7 +118,7 @@ DefinicaoCadastro TFormUsuarios::Definicao(std::shared_ptr<Senhas> senhas)
                                                   senhas->senha->text(), senhas->confirmacao->text());
         if (erro.isEmpty())
             return true;
-        if (erro.startsWith(QLatin1String("Informe")))
+        if (erro.startsWith(QLatin1String("Informe")) || erro == MensagemSenhaEmBranco)
             MsgAviso(erro);
         else
             MsgErro(erro);

@@ -8,7 +8,8 @@ class QToolButton;
 
 // The two password boxes of a save: "" when they may be saved, otherwise the message.
 // A new user needs a password; whenever a password is typed (new user or edit) the
-// confirmation must match it. Empty boxes on an edit keep the stored password.
+// confirmation must match it, and a password of blanks only is refused
+// (MensagemSenhaEmBranco). Empty boxes on an edit keep the stored password.
 QString ConfereSenhasUsuario(bool inclusao, const QString &senha, const QString &confirmacao);
 
 // "Usuários": the users registry with its password boxes (stored as a hash, bound as

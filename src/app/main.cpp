@@ -1,3 +1,4 @@
+#include "IdiomaBrasil.h"
 #include "MensageiroJanela.h"
 #include "Permissoes.h"
 #include "Sistema.h"
@@ -7,11 +8,8 @@
 #include <QApplication>
 #include <QScreen>
 #include <QGuiApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QSqlDatabase>
 #include <QTimer>
-#include <QTranslator>
 #include <cstdio>
 
 int main(int argc, char *argv[])
@@ -24,14 +22,12 @@ int main(int argc, char *argv[])
                      argv[0]);
         return 2;
     }
+    // Brazilian Portuguese whatever the machine's locale (Qt's dialogs included)
+    PreparaIdiomaBrasil();
     QApplication app(argc, argv);
+    InstalaIdiomaBrasil(app);
     // The program ends only through the login box or the exit dialog.
     app.setQuitOnLastWindowClosed(false);
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    QTranslator qtPtBr;
-    if (qtPtBr.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
-                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&qtPtBr);
 
     MensageiroJanela mensageiro;
     InstalaMensageiro(&mensageiro);

@@ -20,7 +20,9 @@ enum class TipoDado {
 
 // One column of a record set: its name as the table spells it, its title on grids and
 // labels, and its kind. A column with a calculation is not read from the database: its
-// value is computed from the row (it cannot order a list).
+// value is computed from the row (it cannot order a list). A column whose values are
+// kept without the literals of an edit mask (CNPJ, CPF, phones, CEP) names that mask, so
+// that a search on it ignores the literals typed.
 //
 // Values are kept in memory in one form per kind, whatever the engine returned:
 // Texto/Memo QString, Inteiro qlonglong, Decimal a QString with a point and exactly
@@ -40,7 +42,13 @@ struct ColunaRegistro {
     int decimais = 2;
     int largura = 0;   // grid width in characters; 0 sizes the column to its title
     std::function<QVariant(const QSqlRecord &linha)> calcula;
+    QString mascara;   // edit mask of Mascaras.h ("99.999.999/9999-99;0; ")
 
+    ColunaRegistro &Mascara(const QString &m)
+    {
+        mascara = m;
+        return *this;
+    }
     bool Calculada() const { return static_cast<bool>(calcula); }
     QString Titulo() const { return titulo.isEmpty() ? coluna : titulo; }
 

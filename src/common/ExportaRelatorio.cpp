@@ -64,7 +64,7 @@ QString ExportaHtml(const Relatorio &r, const QString &arquivo)
     const int span = qMax(1, int(r.colunas.size()));
     for (const auto &g : r.grupos) {
         for (const QString &t : g.titulo)
-            s += QStringLiteral("<tr><td class=\"grupo\" colspan=\"%1\">%2</td></tr>\n").arg(span).arg(html(t));
+            s += QStringLiteral("<tr><td class=\"grupo\" colspan=\"%1\">%2</td></tr>\n").arg(QString::number(span), html(t));
         for (const auto &d : g.detalhes) {
             s += QStringLiteral("<tr>");
             for (const QString &c : d.celulas)
@@ -78,7 +78,7 @@ QString ExportaHtml(const Relatorio &r, const QString &arquivo)
             }
         }
         for (const QString &t : g.rodape)
-            s += QStringLiteral("<tr><td class=\"grupo\" colspan=\"%1\">%2</td></tr>\n").arg(span).arg(html(t));
+            s += QStringLiteral("<tr><td class=\"grupo\" colspan=\"%1\">%2</td></tr>\n").arg(QString::number(span), html(t));
     }
     s += QStringLiteral("</table>\n");
     for (const QString &t : r.resumo)

@@ -52,9 +52,8 @@ PainelPesquisa::PainelPesquisa(PesquisaLista *p, const QList<ColunaRegistro> &co
     connect(busca, &QLineEdit::textEdited, this, [this](const QString &t) {
         // pasted or dropped text keeps only what the keys would have let through
         QString limpo;
-        const TipoCampo tipo = tipoTecla();
         for (const QChar c : t)
-            if (!opcoes.filtraTeclas || !FiltraTecla(tipo, c).isNull())
+            if (aceita(c))
                 limpo += c;
         if (opcoes.maiusculas)
             limpo = limpo.toUpper();
@@ -76,6 +75,14 @@ PainelPesquisa::PainelPesquisa(PesquisaLista *p, const QList<ColunaRegistro> &co
 }
 
 TipoCampo PainelPesquisa::tipoTecla() const { return ColunaRegistro::TipoTecla(pesquisa->TipoBusca()); }
+
+bool PainelPesquisa::aceita(QChar c) const
+{
+    const TipoCampo tipo = tipoTecla();
+    if (opcoes.filtraTeclas && (tipo == TipoCampo::Inteiro || tipo == TipoCampo::Decimal))
+        return !FiltraTecla(tipo, c).isNull();
+    return c.isPrint();
+}
 
 void PainelPesquisa::Agenda(int ms) { temporizador->start(ms); }
 
@@ -104,11 +111,10 @@ bool PainelPesquisa::eventFilter(QObject *objeto, QEvent *evento)
     if (objeto == busca) {
         if (evento->type() == QEvent::FocusIn && opcoes.limpaAoFocar)
             busca->clear();
-        if (evento->type() == QEvent::KeyPress && opcoes.filtraTeclas) {
+        if (evento->type() == QEvent::KeyPress) {
             const auto *tecla = static_cast<QKeyEvent *>(evento);
-            const TipoCampo tipo = tipoTecla();
             for (const QChar c : tecla->text())
-                if (c.unicode() >= 0x20 && c.unicode() != 0x7f && FiltraTecla(tipo, c).isNull())
+                if (c.unicode() >= 0x20 && c.unicode() != 0x7f && !aceita(c))
                     return true;
         }
     }

@@ -13,8 +13,10 @@ class QTimer;
 // The search group " Localizar : " (a label naming the search column, the search box,
 // "Todos") above the grid of a list. Typing restarts a timer; when it fires the list is
 // searched (PesquisaLista). A click on a column title orders the list by it and the
-// focus returns to the search box. Keys typed or pasted into the box pass the key
-// filter of the search column's kind.
+// focus returns to the search box. The box takes every printable character while the
+// search column holds text (the text reaches the SQL only as a quoted literal, so
+// "O'BRIEN" and "ANTÔNIO" are searched as typed); on a numeric column keys typed or
+// pasted pass that kind's key filter.
 class PainelPesquisa : public QWidget
 {
     Q_OBJECT
@@ -23,7 +25,7 @@ public:
         int intervalo = 500;          // ms of pause in typing
         bool maiusculas = false;      // the box converts to upper case
         int tamanhoMaximo = 0;        // characters (0: no limit)
-        bool filtraTeclas = true;
+        bool filtraTeclas = true;     // numeric search columns filter their keys
         bool limpaAoFocar = false;
         QString rotulo;               // first label (default: from the search column)
     };
@@ -54,6 +56,7 @@ protected:
 private:
     void tituloClicado(const QString &coluna);
     TipoCampo tipoTecla() const;
+    bool aceita(QChar c) const;
 
     PesquisaLista *pesquisa;
     Opcoes opcoes;

@@ -2,6 +2,7 @@
 #include "ConjuntoRegistros.h"
 #include "Datas.h"
 #include "Dialeto.h"
+#include "Mascaras.h"
 #include "NFuncoesADO.h"
 #include "Sistema.h"
 
@@ -51,6 +52,20 @@ QString PesquisaLista::RotuloBusca() const
     return TituloBusca() + QStringLiteral(" :");
 }
 
+QString PesquisaLista::MascaraBusca() const
+{
+    const ColunaRegistro *c = declarada(colunaBusca);
+    if (c && !c->mascara.isEmpty())
+        return c->mascara;
+    return def.mascaras.value(colunaBusca.toLower());
+}
+
+QString PesquisaLista::TextoBusca(const QString &digitado) const
+{
+    const QString mascara = MascaraBusca();
+    return mascara.isEmpty() ? digitado : TextoSemMascara(digitado, mascara);
+}
+
 QString PesquisaLista::SqlBase() const
 {
     QStringList campos;
@@ -85,7 +100,7 @@ QString PesquisaLista::Condicao(const QString &digitado) const
         const auto n = InteiroSQL(digitado);
         if (!n)
             return nada;
-        return QStringLiteral("(%1 = %2)").arg(colunaBusca).arg(*n);
+        return QStringLiteral("(%1 = %2)").arg(colunaBusca, QString::number(*n));
     }
     case TipoDado::Decimal: {
         double d = 0;
@@ -102,8 +117,12 @@ QString PesquisaLista::Condicao(const QString &digitado) const
         return QStringLiteral("(%1 between '%2' and '%3')")
             .arg(colunaBusca, DataHoraLimite(true, true, m.date()), DataHoraLimite(true, false, m.date()));
     }
-    default:
-        return QLatin1Char('(') + dialeto().ContemTexto(colunaBusca, digitado) + QLatin1Char(')') + extra;
+    default: {
+        const QString procurado = TextoBusca(digitado);
+        if (procurado.trimmed().isEmpty())
+            return nada + extra;   // nothing but the mask's literals
+        return QLatin1Char('(') + dialeto().ContemTexto(colunaBusca, procurado) + QLatin1Char(')') + extra;
+    }
     }
 }
 
@@ -123,7 +142,7 @@ QString PesquisaLista::SqlAtual() const
     if (!incluidos.isEmpty()) {
         filtro = QLatin1Char('(') + filtro + QLatin1Char(')');
         for (qint64 c : incluidos)
-            filtro += QStringLiteral(" or (%1 = %2)").arg(def.chave).arg(c);
+            filtro += QStringLiteral(" or (%1 = %2)").arg(def.chave, QString::number(c));
     }
     QString sql = SqlBase() + QStringLiteral(" where ") + filtro;
     const ColunaRegistro *c = declarada(colunaBusca);
@@ -151,8 +170,8 @@ bool PesquisaLista::AbreVazia()
 bool PesquisaLista::Busca(const QString &digitado)
 {
     if (todos) {
-        if (!digitado.trimmed().isEmpty())
-            lista->LocalizaInicio(colunaBusca, digitado);
+        if (const QString procurado = TextoBusca(digitado); !procurado.trimmed().isEmpty())
+            lista->LocalizaInicio(colunaBusca, procurado);
         return true;
     }
     texto = digitado;

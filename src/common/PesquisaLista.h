@@ -1,5 +1,6 @@
 #pragma once
 #include "ColunaRegistro.h"
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -11,7 +12,9 @@ class Dialeto;
 // the text typed in its search box and the "Todos" box, and its order by a column
 // title. The SQL texts are built here from the configuration; a typed text reaches
 // them only as a quoted literal (Dialeto::ContemTexto), a typed number only after
-// InteiroSQL or a decimal check.
+// InteiroSQL or a decimal check. On a masked column (the list column's mask, or the
+// mask of the field of that column) the literals of the mask typed with the text are
+// left out: "11.222.333" finds the CNPJ stored as "11222333000181".
 class PesquisaLista
 {
 public:
@@ -29,6 +32,7 @@ public:
         QString restricao;               // a fixed condition every listing keeps
         QString condicaoExtra;           // Selecao: joins the empty, "Todos" and text forms
         QString colunaBusca;             // the default search column
+        QHash<QString, QString> mascaras; // edit masks of the fields, by column in lower case
         QString arquivoModoTeste;        // Selecao: copy of the SQL text in test mode
     };
 
@@ -68,6 +72,10 @@ public:
     QString TituloBusca() const;
     // "Descrição :" on registry screens, "Procurar : Descrição" on selection dialogs.
     QString RotuloBusca() const;
+    // The mask of the search column ("" when it has none).
+    QString MascaraBusca() const;
+    // The typed text as it is searched: without the mask's literals on a masked column.
+    QString TextoBusca(const QString &digitado) const;
 
 private:
     const Dialeto &dialeto() const;

@@ -59,6 +59,9 @@ RegistroEditavel::RegistroEditavel(const DefinicaoCadastro &d, const QSqlDatabas
     p.todasColunas = def.conjuntoUnico;
     p.restricao = def.restricao;
     p.colunaBusca = def.colunaBusca;
+    for (const CampoCadastro &c : std::as_const(def.campos))
+        if (!c.mascara.isEmpty())
+            p.mascaras.insert(c.coluna.coluna.toLower(), c.mascara);
     if (def.conjuntoUnico) {
         // the list is also the maintenance set: it knows every column
         QList<ColunaRegistro> todas = def.lista;

@@ -74,6 +74,7 @@ public:
 
     // --- E to I --------------------------------------------------------------------------
     bool Incluir();
+    // 'direito' names another rights text for the "A" than the screen's own.
     bool Alterar();
     bool Gravar();
     bool Descartar();     // after the toolbar's confirmation

@@ -4,6 +4,7 @@
 #include "Mensagens.h"
 #include "NFuncoesADO.h"
 #include "Sistema.h"
+#include "Telas.h"
 #include <QApplication>
 #include <QFileDialog>
 #include <QMdiArea>
@@ -125,7 +126,7 @@ TFormVisualizacao *PreparaRelatorio(const Relatorio &r, const QString &titulo)
     QMdiArea *area = JanelaPrincipal::AreaMdi();
     if (area) {
         QMdiSubWindow *sub = area->addSubWindow(v);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
+        AcompanhaTela(sub);
         sub->showMaximized();
     } else {
         v->showMaximized();

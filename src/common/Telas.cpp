@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QChildEvent>
 #include <QDialog>
 #include <QGridLayout>
 #include <QLabel>
@@ -117,7 +118,42 @@ bool procuraLugar(QLayout *raiz, QWidget *w, Lugar &lugar)
     return false;
 }
 
+// Watches a frame: when the screen inside it is gone (it closed and freed itself), the
+// frame is closed too, once control is back in the event loop (the screen is still
+// being destroyed when the frame hears of it).
+class VigiaMoldura : public QObject
+{
+public:
+    VigiaMoldura(QMdiSubWindow *moldura) : QObject(moldura), moldura(moldura), tela(moldura->widget())
+    {
+        moldura->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        if (objeto == moldura && evento->type() == QEvent::ChildRemoved && tela
+            && static_cast<QChildEvent *>(evento)->child() == tela) {
+            tela = nullptr;
+            QMetaObject::invokeMethod(moldura, &QWidget::close, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QMdiSubWindow *moldura;
+    QObject *tela;   // compared only: it may be half destroyed when it leaves
+};
+
 } // namespace
+
+void AcompanhaTela(QMdiSubWindow *moldura)
+{
+    if (moldura && moldura->widget()) {
+        moldura->setAttribute(Qt::WA_DeleteOnClose);
+        new VigiaMoldura(moldura);
+    }
+}
 
 QString NomeTela(const QMetaObject &classe)
 {
@@ -180,8 +216,9 @@ QWidget *AbreTela(const AberturaTela &tela, bool novaInstancia)
     const Borda borda = bordaDe(form);
     const QSize projetado = tamanhoProjetado(form);
     auto *sub = new QMdiSubWindow;
-    sub->setAttribute(Qt::WA_DeleteOnClose);
+    form->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWidget(form);
+    AcompanhaTela(sub);
     form->show();
     area->addSubWindow(sub, borda == Borda::Nenhuma ? (Qt::SubWindow | Qt::FramelessWindowHint) : iconesTela);
     const QMargins m = sub->contentsMargins();

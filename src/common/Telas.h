@@ -5,6 +5,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QMdiSubWindow;
 class QTabWidget;
 class QWidget;
 
@@ -45,6 +46,11 @@ T *AbreTela(bool novaInstancia = false)
 {
     return qobject_cast<T *>(AbreTela(TelaDe<T>(), novaInstancia));
 }
+
+// The MDI frame goes with its screen: a screen that closes itself (its own "Sair" or
+// "Fechar", a close() of the program) takes its frame out of the work area. AbreTela and
+// the report preview do this for every child they open.
+void AcompanhaTela(QMdiSubWindow *moldura);
 
 // Shows the form modally, centred on the main window, and frees it afterwards.
 // A form that is not a QDialog is shown inside one. Returns the modal result.

@@ -3,6 +3,7 @@
 #include "Mensagens.h"
 #include "Relogio.h"
 #include <QDateTime>
+#include <QLocale>
 #include <cmath>
 
 namespace {
@@ -38,7 +39,7 @@ int DigitoModulo11(const QString &t, int n, const int *pesos)
 
 QString FormataPercentual(double v)
 {
-    return QString::number(v, 'f', 4).replace(QLatin1Char('.'), QLatin1Char(',')) + QLatin1Char('%');
+    return QLocale().toString(v, 'f', 4) + QLatin1Char('%');
 }
 
 bool SoDigitosEMenos(const QString &t)

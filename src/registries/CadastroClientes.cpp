@@ -6,7 +6,6 @@
 #include "ContratoSelecao.h"
 #include "Dialeto.h"
 #include "FiltrosTecla.h"
-#include "GanchosAcesso.h"
 #include "GradeRegistros.h"
 #include "Mascaras.h"
 #include "Mensagens.h"

@@ -438,8 +438,7 @@ DefinicaoCadastro DefinicaoBase(const PerfilClientes &p, const QSqlDatabase &db)
             return true;
         // the copy of the name kept in shipping records
         return ExecutaSql(QStringLiteral("update Romaneio set RMNome = %1 where RMDestinatTipo = 'Cli' and RMDestinatCodigo = %2")
-                              .arg(TextoSQL(r.Texto(QStringLiteral("CliNome")).left(50)))
-                              .arg(codigo),
+                              .arg(TextoSQL(r.Texto(QStringLiteral("CliNome")).left(50)), QString::number(codigo)),
                           db);
     };
     d.areaTroca = {QStringLiteral("CliCodigo")};

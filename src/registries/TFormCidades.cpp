@@ -5,7 +5,6 @@
 #include "GanchosAcesso.h"
 #include "Mensagens.h"
 #include "NFuncoesADO.h"
-#include "OperacoesEsquema.h"
 #include "RegistroEditavel.h"
 #include "TFormUnificacaoCidades.h"
 #include "Telas.h"
@@ -41,7 +40,7 @@ bool outraCidade(const RegistroEditavel &r, const QString &condicao)
 bool codigoDuplicado(const RegistroEditavel &r, const QString &coluna)
 {
     const auto n = InteiroSQL(texto(r, coluna));
-    return n && outraCidade(r, QStringLiteral("%1 = %2").arg(coluna).arg(*n));
+    return n && outraCidade(r, QStringLiteral("%1 = %2").arg(coluna, QString::number(*n)));
 }
 
 bool textoDuplicado(const RegistroEditavel &r, const QString &coluna)
@@ -74,7 +73,7 @@ QString gravado(const RegistroEditavel &r, const QString &coluna)
 {
     if (r.EstadoEdicao() == RegistroEditavel::Inserindo || r.Codigo() < 0)
         return QString();
-    return RetornaSql(QStringLiteral("select %1 from Cidades where CidCodigo = %2").arg(coluna).arg(r.Codigo()), r.Banco())
+    return RetornaSql(QStringLiteral("select %1 from Cidades where CidCodigo = %2").arg(coluna, QString::number(r.Codigo())), r.Banco())
         .trimmed();
 }
 
@@ -160,22 +159,6 @@ bool confereCodigos(RegistroEditavel &r)
 
 } // namespace
 
-bool CorrigeCadastro(const QSqlDatabase &db)
-{
-    const QString tela = QStringLiteral("FormCidades");
-    return ExecutaSql(QStringLiteral("update Cidades set IBGECodPais = null "
-                                     "where IBGECodPais is not null and (IBGECodPais < 1 or IBGECodPais > 9999)"),
-                      db, tela)
-           && ExecutaSql(QStringLiteral("update Cidades set IBGECodPais = 1058 "
-                                        "where coalesce(IBGECodPais, 0) <> 1058 and upper(trim(Pais)) = 'BRASIL'"),
-                         db, tela)
-           && ExecutaSql(QStringLiteral("update Cidades set Pais = 'BRASIL' "
-                                        "where IBGECodPais = 1058 and upper(trim(Pais)) <> 'BRASIL'"),
-                         db, tela)
-           && AlteraColuna(QString(), QStringLiteral("Cidades"), QStringLiteral("DDD"), QStringLiteral("drop column"),
-                           QString(), db);
-}
-
 DefinicaoCadastro Definicao()
 {
     DefinicaoCadastro d;
@@ -256,7 +239,7 @@ QString ArquivoTabelaIBGE()
 } // namespace Cidades
 
 TFormCidades::TFormCidades(QWidget *parent, const QSqlDatabase &banco)
-    : TFormCadastro((Cidades::CorrigeCadastro(banco), Cidades::Definicao()), parent, banco), db(banco)
+    : TFormCadastro(Cidades::Definicao(), parent, banco), db(banco)
 {
     if (auto *uf = qobject_cast<QLineEdit *>(Campo(QStringLiteral("UF"))))
         uf->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z]{0,2}")), uf));

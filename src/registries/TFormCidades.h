@@ -7,9 +7,6 @@ class QToolButton;
 
 namespace Cidades {
 
-// Run when the registry opens: country codes that cannot be a 4-digit code are emptied,
-// "BRASIL" gets 1058 and 1058 gets "BRASIL"; the old column DDD is dropped.
-bool CorrigeCadastro(const QSqlDatabase &db = QSqlDatabase::database());
 
 // The registry's rules: defaults, the checks made on leaving a field (foreign city,
 // IBGE codes, duplicates), the checks of a save in their order, the deletion refused

@@ -1,7 +1,9 @@
 #include "TFormSelEmpresa.h"
 #include "CadastroClientes.h"
 #include "GradeRegistros.h"
+#include "Mascaras.h"
 #include "PainelPesquisa.h"
+#include "RegrasClientes.h"
 #include <QBoxLayout>
 
 DefinicaoSelecao TFormSelEmpresa::Definicao(const QSqlDatabase &db)
@@ -13,9 +15,12 @@ DefinicaoSelecao TFormSelEmpresa::Definicao(const QSqlDatabase &db)
     s.colunas = {
         {QStringLiteral("CliNome"), QStringLiteral("Nome / Razão Social "), TipoDado::Texto, 2, 40},
         {QStringLiteral("CliNomeFantasia"), QStringLiteral("Nome Fantasia"), TipoDado::Texto, 2, 30},
-        {QStringLiteral("CliCNPJ"), QStringLiteral("CNPJ"), TipoDado::Texto, 2, 16},
+        ColunaRegistro(QStringLiteral("CliCNPJ"), QStringLiteral("CNPJ"), TipoDado::Texto, 2, 16)
+            .Mascara(RegrasClientes::Campo(QStringLiteral("CliCNPJ")).mascara),
         {QStringLiteral("CliInscEstadual"), QStringLiteral("Insc. Estadual"), TipoDado::Texto, 2, 14},
-        {QStringLiteral("CliFone"), QStringLiteral("Telefone"), TipoDado::Texto, 2, 13},
+        // phones keep their digits; the literals of every phone layout are those of a mobile's
+        ColunaRegistro(QStringLiteral("CliFone"), QStringLiteral("Telefone"), TipoDado::Texto, 2, 13)
+            .Mascara(MascaraTelefone(QStringLiteral("11999998888"), QStringLiteral("M"), true)),
     };
     // the city as UF + " / " + name, and the columns the colours read
     for (ColunaRegistro c : ListaClientes::Colunas(PerfilClientes::Empresas(), db)) {

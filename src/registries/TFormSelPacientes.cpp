@@ -1,4 +1,5 @@
 #include "TFormSelPacientes.h"
+#include "RegrasClientes.h"
 #include "TFormPacientes.h"
 #include "TextosTelas.h"
 
@@ -13,7 +14,8 @@ DefinicaoSelecao TFormSelPacientes::Definicao(const QSqlDatabase &db)
     s.colunas = {
         {QStringLiteral("CliCodigo"), QStringLiteral("Código"), TipoDado::Inteiro},
         {QStringLiteral("CliNome"), QStringLiteral("Nome"), TipoDado::Texto, 2, 40},
-        {QStringLiteral("ClieCPF"), QStringLiteral("CPF"), TipoDado::Texto, 2, 13},
+        ColunaRegistro(QStringLiteral("ClieCPF"), QStringLiteral("CPF"), TipoDado::Texto, 2, 13)
+            .Mascara(RegrasClientes::Campo(QStringLiteral("ClieCPF")).mascara),
         {QStringLiteral("CliEmpresa"), QStringLiteral("Empresa"), TipoDado::Inteiro},
         {QStringLiteral("CliEmpresaMatricula"), QStringLiteral("Matrícula"), TipoDado::Texto, 2, 14},
     };

@@ -49,7 +49,7 @@ QStringList UnificacaoCidades::Comandos(qint64 padrao, const QList<qint64> &esco
     const QString lista = listaCodigos(outras);
     QStringList comandos;
     for (const ColunaCidade &c : Colunas())
-        comandos << QStringLiteral("update %1 set %2 = %3 where %2 in (%4)").arg(c.tabela, c.coluna).arg(padrao).arg(lista);
+        comandos << QStringLiteral("update %1 set %2 = %3 where %2 in (%4)").arg(c.tabela, c.coluna, QString::number(padrao), lista);
     comandos << QStringLiteral("delete from Cidades where CidCodigo in (%1)").arg(lista);
     return comandos;
 }
@@ -93,7 +93,7 @@ UnificacaoCidades::Resultado UnificacaoCidades::Unifica(qint64 padrao, const QLi
 
 QString UnificacaoCidades::TextoItem(qint64 codigo, const QString &ufNome)
 {
-    return QStringLiteral("%1 -  %2").arg(codigo, 5, 10, QLatin1Char('0')).arg(ufNome);
+    return QString::number(codigo).rightJustified(5, QLatin1Char('0')) + QStringLiteral(" -  ") + ufNome;
 }
 
 std::optional<qint64> UnificacaoCidades::CodigoDoItem(const QString &item)

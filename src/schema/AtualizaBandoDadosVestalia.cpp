@@ -190,6 +190,17 @@ QList<Passo> montaPassos()
     p.append({"18/03/2019 08:00", true,
               {Op(QStringLiteral("extensão pg_trgm"), criaExtensaoTrigramas, false),
                Op(QStringLiteral("índice de busca Clientes.CliNome"), criaIndiceBuscaClientes, false)}});
+    // The stored cities put right once (the cities screen did it at every opening,
+    // outside any unit of work): a country code that cannot be a 4-digit code is
+    // emptied, "BRASIL" gets 1058 and 1058 gets "BRASIL"; the old column DDD is dropped.
+    p.append({"16/12/2026 09:00", true,
+              {OpSql(QStringLiteral("update Cidades set IBGECodPais = null "
+                                    "where IBGECodPais is not null and (IBGECodPais < 1 or IBGECodPais > 9999)")),
+               OpSql(QStringLiteral("update Cidades set IBGECodPais = 1058 "
+                                    "where coalesce(IBGECodPais, 0) <> 1058 and upper(trim(Pais)) = 'BRASIL'")),
+               OpSql(QStringLiteral("update Cidades set Pais = 'BRASIL' "
+                                    "where IBGECodPais = 1058 and upper(trim(Pais)) <> 'BRASIL'")),
+               OpExcluiColuna(QStringLiteral("Cidades"), QStringLiteral("DDD"))}});
     return p;
 }
 

@@ -98,17 +98,17 @@ bool Cad_BancoDeDadosNovo(const QSqlDatabase &db)
                             QStringLiteral("FELICITAÇÕES"), QStringLiteral("COBRANÇA"), QStringLiteral("PROSPECÇÃO")};
     for (qsizetype i = 0; i < tipos.size(); ++i)
         sql << QStringLiteral("insert into TipoContato (TCCodigo, TCDescricao, Usu_Insert, Dt_Insert) values (%1, %2, %3, %4)")
-                   .arg(i + 1).arg(TextoSQL(tipos.at(i)), u, agora);
+                   .arg(QString::number(i + 1), TextoSQL(tipos.at(i)), u, agora);
     sql << QStringLiteral("delete from Cargos");
     const QStringList cargos{QStringLiteral("Administrador do sistema"), QStringLiteral("Gerente"),
                              QStringLiteral("Vendedor")};
     for (qsizetype i = 0; i < cargos.size(); ++i)
         sql << QStringLiteral("insert into Cargos (CargoCodigo, CargoDescricao, Usu_Insert, Dt_Insert) values (%1, %2, %3, %4)")
-                   .arg(i + 1).arg(TextoSQL(cargos.at(i)), u, agora);
+                   .arg(QString::number(i + 1), TextoSQL(cargos.at(i)), u, agora);
     sql << QStringLiteral("delete from Usuarios") << QStringLiteral("delete from CargosTelas");
     const QStringList &telas = TelasDoSistema();
     for (qsizetype i = 0; i < telas.size(); ++i)
-        sql << QStringLiteral("insert into CargosTelas (CodTela, Descricao) values (%1, %2)").arg(i + 1).arg(TextoSQL(telas.at(i)));
+        sql << QStringLiteral("insert into CargosTelas (CodTela, Descricao) values (%1, %2)").arg(QString::number(i + 1), TextoSQL(telas.at(i)));
     sql << QStringLiteral("delete from CargosAut")
         << QStringLiteral("insert into CargosAut (CargoCodigo, CodTela, Abrir, Incluir, Alterar, Excluir) "
                           "select CargoCodigo, CodTela, d, d, d, d from "
@@ -168,9 +168,7 @@ bool Cad_Cidades(const QSqlDatabase &db)
         for (qsizetype j = i; j < qMin(i + porComando, municipios.size()); ++j) {
             const Municipio &m = municipios.at(j);
             linhas << QStringLiteral("(%1, %2, %3, %4)")
-                          .arg(j + 1)
-                          .arg(m.ibge)
-                          .arg(TextoSQL(m.nome.toUpper()), TextoSQL(m.uf));
+                          .arg(QString::number(j + 1), QString::number(m.ibge), TextoSQL(m.nome.toUpper()), TextoSQL(m.uf));
         }
         sql << QStringLiteral("insert into Cidades (CidCodigo, IBGECodCidade, Nome, UF) values ") + linhas.join(QLatin1Char(','));
     }

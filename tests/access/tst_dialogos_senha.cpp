@@ -98,7 +98,10 @@ void TstDialogosSenha::alteraSenha_data()
     QTest::newRow("senha atual errada") << "x" << "nova" << "nova" << "Sua senha atual não confere !" << "EdtSenhaAtual";
     QTest::newRow("confirmação diferente") << "r" << "nova" << "outra" << "Digite nova senha !" << "EdtNovaSenha";
     QTest::newRow("nova senha") << "r" << "nova" << "nova" << "" << "";
-    QTest::newRow("nova senha vazia") << "r" << "" << "" << "" << "";
+    QTest::newRow("nova senha vazia") << "r" << "" << "" << "A nova senha não pode ficar em branco." << "EdtNovaSenha";
+    QTest::newRow("nova senha só de espaços") << "r" << "   " << "   " << "A nova senha não pode ficar em branco."
+                                              << "EdtNovaSenha";
+    QTest::newRow("nova vazia, confirmação preenchida") << "r" << "" << "nova" << "Digite nova senha !" << "EdtNovaSenha";
 }
 
 void TstDialogosSenha::alteraSenha()

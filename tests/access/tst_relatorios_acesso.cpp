@@ -3,6 +3,8 @@
 #include <QStandardPaths>
 #include <QProcess>
 #include "BancoTeste.h"
+#include "DefinicoesTabelas.h"
+#include "JanelaPrincipal.h"
 #include "MensageiroRoteiro.h"
 #include "NFuncoesADO.h"
 #include "Relatorio.h"
@@ -11,10 +13,16 @@
 #include "TFormRelListaCargos.h"
 #include "TFormVisualizacao.h"
 #include "UsuariosTeste.h"
+#include "Telas.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -43,6 +51,8 @@ private slots:
     void listaCargos_data();
     void listaCargos();
     void pdfsLegiveis();
+    void fechamentoLiberaMolduras_data();
+    void fechamentoLiberaMolduras();
 };
 
 void TstRelatoriosAcesso::init()
@@ -295,6 +305,67 @@ void TstRelatoriosAcesso::pdfsLegiveis()
                                     QStringLiteral("ADMINISTRADOR"), QStringLiteral("RECEPÇÃO"), QStringLiteral("Cadastro: Pacientes"),
                                     QStringLiteral("Abrir"), QStringLiteral("Página :")})
         QVERIFY2(l.contains(esperado), qPrintable(esperado));
+}
+
+void TstRelatoriosAcesso::fechamentoLiberaMolduras_data()
+{
+    QTest::addColumn<QString>("tela");
+    QTest::addColumn<QString>("botao");     // the report screen's button that opens the preview
+    QTest::addColumn<bool>("pelaMoldura");  // closed by the frame's own close instead of the screens' buttons
+    QTest::newRow("listagem de cargos, Fechar e Sair") << "FormRelListaCargos" << "btVisualizar" << false;
+    QTest::newRow("auditoria, Fechar e Sair") << "FormRelAuditoriaAcesso" << "btImprimir" << false;
+    QTest::newRow("listagem de cargos, pela moldura") << "FormRelListaCargos" << "btVisualizar" << true;
+}
+
+// A report screen and its preview opened and closed again and again in the main
+// window leave no empty frame behind.
+void TstRelatoriosAcesso::fechamentoLiberaMolduras()
+{
+    QFETCH(QString, tela);
+    QFETCH(QString, botao);
+    QFETCH(bool, pelaMoldura);
+    QWidget janela;
+    auto *area = new QMdiArea(&janela);
+    (new QVBoxLayout(&janela))->addWidget(area);
+    janela.resize(1000, 700);
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    JanelaPrincipal::Registra(&janela, area);
+    const QSqlDatabase banco = db();
+    const AberturaTela abertura{tela, [banco, tela]() -> QWidget * {
+                                    if (tela == QLatin1String("FormRelListaCargos"))
+                                        return new TFormRelListaCargos(nullptr, banco);
+                                    return new TFormRelAuditoriaAcesso(nullptr, banco);
+                                }};
+    // a screen that stays open beside them
+    QWidget *outra = AbreTela(AberturaTela{QStringLiteral("Outra"), [] { return new QWidget; }}, false);
+    QVERIFY(outra);
+    const qsizetype antes = area->subWindowList().size();
+    for (int vez = 0; vez < 3; ++vez) {
+        QPointer<QWidget> relatorio = AbreTela(abertura, false);
+        QVERIFY(relatorio);
+        QCOMPARE(area->subWindowList().size(), antes + 1);
+        relatorio->findChild<QPushButton *>(botao)->click();
+        QCOMPARE(area->subWindowList().size(), antes + 2);
+        QPointer<TFormVisualizacao> previa = qobject_cast<TFormVisualizacao *>(area->activeSubWindow()->widget());
+        QVERIFY(previa);
+        if (pelaMoldura)
+            previa->parentWidget()->close();
+        else
+            previa->close();   // its "Fechar"
+        QTRY_COMPARE(area->subWindowList().size(), antes + 1);
+        QTRY_VERIFY(!previa);
+        if (pelaMoldura)
+            relatorio->parentWidget()->close();
+        else
+            relatorio->findChild<QPushButton *>(QStringLiteral("btSair"))->click();
+        QTRY_COMPARE(area->subWindowList().size(), antes);
+        QTRY_VERIFY(!relatorio);
+    }
+    QCOMPARE(area->subWindowList().size(), antes);
+    QCOMPARE(area->subWindowList().constFirst()->widget(), outra);
+    QCOMPARE(msg->Textos(), QStringList());
+    JanelaPrincipal::Registra(nullptr, nullptr);
 }
 
 QTEST_MAIN(TstRelatoriosAcesso)

@@ -89,10 +89,13 @@ void TstUsuarios::senhas_data()
     QTest::newRow("novo sem senha") << true << "" << "" << "Informe a Senha !" << "";
     QTest::newRow("novo com confirmação diferente") << true << "abc1" << "abc2" << "Senha não confere !" << "";
     QTest::newRow("novo com senha conferida") << true << "abc1" << "abc1" << "" << "abc1";
+    QTest::newRow("novo com senha em branco") << true << "   " << "   " << "A nova senha não pode ficar em branco." << "";
     QTest::newRow("edição sem senha guarda a anterior") << false << "" << "" << "" << "antiga";
     QTest::newRow("edição com confirmação diferente") << false << "nova1" << "nova2" << "Senha não confere !" << "antiga";
     QTest::newRow("edição só com a confirmação") << false << "" << "nova1" << "Senha não confere !" << "antiga";
     QTest::newRow("edição com senha conferida") << false << "nova1" << "nova1" << "" << "nova1";
+    QTest::newRow("edição com senha em branco") << false << " " << " " << "A nova senha não pode ficar em branco."
+                                                << "antiga";
 }
 
 void TstUsuarios::senhas()

@@ -50,6 +50,8 @@ private slots:
     void cadastrar();
     void abreSozinha_data();
     void abreSozinha();
+    void buscaAceitaTodoCaractere_data();
+    void buscaAceitaTodoCaractere();
 };
 
 namespace {
@@ -67,6 +69,14 @@ void noProximoModal(std::function<void(QWidget *)> acao, QWidget *exceto = nullp
         acao(w);
     });
     t->start();
+}
+
+// Types a text key by key, accented letters included (QTest::keyClicks knows only the
+// keys of a plain ASCII keyboard).
+void digita(QWidget *w, const QString &texto)
+{
+    for (const QChar c : texto)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
 }
 
 TFormSel *dialogoDe(QWidget *w)
@@ -330,6 +340,57 @@ void TstSelecao::abreSozinha()
         QCOMPARE(codigo->text(), textoDepois);
         QVERIFY(escolhas.isEmpty());
     }
+}
+
+void TstSelecao::buscaAceitaTodoCaractere_data()
+{
+    QTest::addColumn<bool>("dialogo");       // the selection dialog, or the registry's list
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("caixa");      // what the search box holds afterwards
+    QTest::addColumn<QList<qint64>>("achados");
+    QTest::newRow("apóstrofo no diálogo") << true << "o'brien" << "O'BRIEN" << QList<qint64>{30};
+    QTest::newRow("apóstrofo na lista") << false << "O'Brien" << "O'Brien" << QList<qint64>{30};
+    QTest::newRow("ô no diálogo, sem distinguir acento") << true << "antônio" << "ANTÔNIO" << QList<qint64>{31, 32};
+    QTest::newRow("ê e â na lista") << false << "Pêssego Â" << "Pêssego Â" << QList<qint64>{33};
+    QTest::newRow("sinais que só chegam como literal") << true << "50% \\ \"x\"" << "50% \\ \"X\"" << QList<qint64>{34};
+}
+
+// A search box takes every printable character (the typed text reaches the SQL only as
+// a quoted literal), so names stored with an apostrophe or accents are found as typed.
+void TstSelecao::buscaAceitaTodoCaractere()
+{
+    QFETCH(bool, dialogo);
+    QFETCH(QString, digitado);
+    QFETCH(QString, caixa);
+    QFETCH(QList<qint64>, achados);
+    QVERIFY(TiposTeste::Insere(db(), {QStringLiteral("30|O'BRIEN|1|A"), QStringLiteral("31|ANTÔNIO|1|A"),
+                                      QStringLiteral("32|ANTONIO CARLOS|1|A"), QStringLiteral("33|PÊSSEGO ÂMBAR|1|A"),
+                                      QStringLiteral("34|50% \\ \"X\"|1|A")}));
+    std::unique_ptr<QWidget> tela;
+    PainelPesquisa *painel = nullptr;
+    if (dialogo) {
+        auto *s = new TFormSelTiposTeste(db());
+        tela.reset(s);
+        painel = s->Painel();
+    } else {
+        auto *f = new TFormTiposTeste(db());
+        tela.reset(f);
+        painel = f->Pesquisa();
+    }
+    tela->show();
+    QVERIFY(QTest::qWaitForWindowExposed(tela.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(painel->Pesquisa()->Lista()->Aberto(), 2000);
+    digita(painel->CaixaBusca(), digitado);
+    QCOMPARE(painel->CaixaBusca()->text(), caixa);
+    painel->Executa();
+    QList<qint64> c;
+    const ModeloRegistros *m = painel->Pesquisa()->Lista()->Fonte();
+    for (int i = 0; i < m->rowCount(); ++i)
+        c << m->Valor(i, m->Coluna(QStringLiteral("TTCodigo"))).toLongLong();
+    std::sort(c.begin(), c.end());
+    QCOMPARE(c, achados);
+    QCOMPARE(msg->mensagens.size(), 0);
+    QCOMPARE(RetornaSql(QStringLiteral("select count(*) from LogErroSistema"), db()).trimmed(), QStringLiteral("0"));
 }
 
 QTEST_MAIN(TstSelecao)

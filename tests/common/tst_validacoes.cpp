@@ -1,6 +1,7 @@
 #include "MensageiroRoteiro.h"
 #include "Relogio.h"
 #include "Validacoes.h"
+#include <QLocale>
 #include <QTest>
 
 class TstValidacoes : public QObject
@@ -28,7 +29,11 @@ const QString menor = QStringLiteral("Neste campo não é permitido entrar com d
 const QString maior = QStringLiteral("Neste campo não é permitido entrar com data MAIOR que a data atual.\r\nData informada ");
 } // namespace
 
-void TstValidacoes::init() { Relogio::Fixa(agora); }
+void TstValidacoes::init()
+{
+    Relogio::Fixa(agora);
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));   // as the program's start sets it
+}
 void TstValidacoes::cleanup() { Relogio::Fixa(QDateTime()); }
 
 void TstValidacoes::data_data()

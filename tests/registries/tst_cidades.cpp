@@ -60,7 +60,7 @@ private:
 private slots:
     void init();
     void cleanup();
-    void correcoesAoAbrir();
+    void abrirNaoMudaDados();
     void sairDoCampo_data();
     void sairDoCampo();
     void gravacao_data();
@@ -173,7 +173,9 @@ void TstCidades::digitaESai(TFormCidades *f, const QString &coluna, const QStrin
 
 // ---------------------------------------------------------------------------------------
 
-void TstCidades::correcoesAoAbrir()
+// Opening the registry writes nothing: the stored cities are put right by a migration
+// step (tests/schema), in the unit of the chain.
+void TstCidades::abrirNaoMudaDados()
 {
     QVERIFY(AlteraColuna(QStringLiteral("not"), QStringLiteral("Cidades"), QStringLiteral("DDD"), QStringLiteral("add"),
                          QStringLiteral("char(2)"), db()));
@@ -184,14 +186,16 @@ void TstCidades::correcoesAoAbrir()
         QStringLiteral("4|EXTERIOR|EX|9999999|99|CHILE|15800"),     // not a 4-digit code
         QStringLiteral("5|LIMA|PE|2609907|26|  BRASIL |7"),         // Brazil with a wrong code
     }));
+    const QString paises = QStringLiteral("select coalesce(Pais, '') || ':' || coalesce(cast(IBGECodPais as "
+                                          "varchar(10)), '') from Cidades order by CidCodigo");
+    const QString antes = RetornaSqlLista(paises, QStringLiteral(";"), db());
+    QCOMPARE(antes, QStringLiteral("BRASIL:;Brazil:1058;ARGENTINA:32;CHILE:15800;  BRASIL :7;"));
     auto *f = new TFormCidades(nullptr, db());
     telas << f;
-    QCOMPARE(RetornaSqlLista(QStringLiteral("select coalesce(Pais, '') || ':' || coalesce(cast(IBGECodPais as "
-                                            "varchar(10)), '') from Cidades order by CidCodigo"),
-                             QStringLiteral(";"), db()),
-             QStringLiteral("BRASIL:1058;BRASIL:1058;ARGENTINA:32;CHILE:;  BRASIL :1058;"));
-    QVERIFY(!f->Registro()->Lista()->Aberto());   // nothing listed before it shows
-    QCOMPARE(TipoNoCatalogo(QStringLiteral("Cidades"), QStringLiteral("DDD"), db()), QString());
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    QCOMPARE(RetornaSqlLista(paises, QStringLiteral(";"), db()), antes);
+    QVERIFY(!TipoNoCatalogo(QStringLiteral("Cidades"), QStringLiteral("DDD"), db()).isEmpty());
     QCOMPARE(msg->mensagens.size(), 0);
 }
 

@@ -2,6 +2,9 @@
 #include "ConjuntoRegistros.h"
 #include "ContatosClientes.h"
 #include "PaginaFilha.h"
+#include "GradeRegistros.h"
+#include "ModeloRegistros.h"
+#include "PesquisaLista.h"
 #include "Mensagens.h"
 #include "PainelPesquisa.h"
 #include "RegistroEditavel.h"
@@ -20,7 +23,9 @@
 #include <QLineEdit>
 #include <atomic>
 #include <thread>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QPushButton>
 #include <QToolButton>
@@ -68,6 +73,9 @@ private slots:
     void enviaEmailAoContato();
     void inscricaoRuralDeSaoPaulo();
     void contatosDeDuasEstacoes();
+    void buscaSemLiteraisDaMascara_data();
+    void buscaSemLiteraisDaMascara();
+    void nomeComMarcadores();
 };
 
 void TstEmpresas::init() { QVERIFY(t.prepara()); }
@@ -390,9 +398,23 @@ void TstEmpresas::alterarDeOutrosRepresentantes()
     TFormEmpresas *f = abre();
     escolhe(f, 10);
     f->Paginas()->setCurrentWidget(f->Ocorrencias());
+    // While the right is asked (its refusal is a message box, whose event loop lets any
+    // other window ask a right), the hook is the one the access layer installed: a
+    // screen's own "A" asked from there is not turned into another right.
+    const GanchosAcesso::VerificaPermissao instalado = GanchosAcesso::PermissoesTela;
+    bool aninhado = false;
+    GanchosAcesso::PermissoesTela = [&](const QString &texto, const QString &letra) {
+        const bool concedido = instalado(texto, letra);
+        if (!aninhado) {
+            aninhado = true;
+            GanchosAcesso::Permite(QStringLiteral("Cadastro: Empresas"), QStringLiteral("A"));
+        }
+        return concedido;
+    };
     t.pedidos.clear();
     f->Ocorrencias()->BarraFerramentas()->AcaoDe(TFrameDBToolBar::Alterar)->trigger();
-    QCOMPARE(t.pedidos, QStringList{direito});
+    GanchosAcesso::PermissoesTela = instalado;
+    QCOMPARE(t.pedidos, (QStringList{direito, QStringLiteral("Cadastro: Empresas|A")}));
     QCOMPARE(f->Ocorrencias()->Registro()->EstadoEdicao(),
              int(recusa ? RegistroEditavel::Navegando : RegistroEditavel::Editando));
     f->Ocorrencias()->Registro()->Descartar();
@@ -631,6 +653,85 @@ void TstEmpresas::contatosDeDuasEstacoes()
     QCOMPARE(t.valor(QStringLiteral("select count(distinct CCSeq) || '/' || count(*) || '/' || max(CCSeq) "
                                     "from ClientesContatos where CliCodigo = 10")),
              QStringLiteral("20/20/20"));
+void TstEmpresas::buscaSemLiteraisDaMascara_data()
+{
+    QTest::addColumn<bool>("selecao");       // the selection dialog, or the registry's list
+    QTest::addColumn<QString>("coluna");     // the title clicked
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QList<qint64>>("achados");
+    QTest::newRow("CNPJ com pontos na lista") << false << "CliCNPJ" << "11.222.333" << QList<qint64>{10};
+    QTest::newRow("CNPJ inteiro com a máscara na lista") << false << "CliCNPJ" << "11.444.777/0001-61" << QList<qint64>{11};
+    QTest::newRow("CNPJ sem máscara na lista") << false << "CliCNPJ" << "0001" << QList<qint64>{10, 11};
+    QTest::newRow("só os literais: nada") << false << "CliCNPJ" << "./-" << QList<qint64>{};
+    QTest::newRow("CNPJ com barra no diálogo") << true << "CliCNPJ" << "333/0001" << QList<qint64>{10};
+    QTest::newRow("telefone com parênteses no diálogo") << true << "CliFone" << "(21) 3333-" << QList<qint64>{11};
+    QTest::newRow("o nome não perde os sinais") << true << "CliNome" << "A.C.M.E" << QList<qint64>{12};
+}
+
+// On a masked column (CNPJ, phones) the mask's literals typed into the search box are
+// left out, since the column keeps the digits only.
+void TstEmpresas::buscaSemLiteraisDaMascara()
+{
+    QFETCH(bool, selecao);
+    QFETCH(QString, coluna);
+    QFETCH(QString, digitado);
+    QFETCH(QList<qint64>, achados);
+    QVERIFY(t.insere(QStringLiteral("10|J|ACME|11222333000181")));
+    QVERIFY(t.insere(QStringLiteral("11|J|BETA|11444777000161")));
+    QVERIFY(t.insere(QStringLiteral("12|J|A.C.M.E|")));
+    QVERIFY(ExecutaSql(QStringList{QStringLiteral("update Clientes set CliFone = '1133334444' where CliCodigo = 10"),
+                                   QStringLiteral("update Clientes set CliFone = '2133334444' where CliCodigo = 11")},
+                       t.db()));
+    std::unique_ptr<TFormSelEmpresa> dialogo;
+    PainelPesquisa *painel = nullptr;
+    if (selecao) {
+        dialogo = std::make_unique<TFormSelEmpresa>(nullptr, t.db());
+        dialogo->show();
+        painel = dialogo->Painel();
+    } else {
+        painel = abre()->Pesquisa();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(painel->Pesquisa()->Lista()->Aberto(), 2000);
+    QHeaderView *h = painel->Grade()->horizontalHeader();
+    const int secao = painel->Grade()->SecaoDaColuna(coluna);
+    QVERIFY(secao >= 0);
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(secao) + 8, h->height() / 2));
+    QCOMPARE(painel->Pesquisa()->ColunaBusca(), coluna);
+    QTest::keyClicks(painel->CaixaBusca(), digitado);
+    QCOMPARE(painel->CaixaBusca()->text(), digitado);
+    painel->Executa();
+    QList<qint64> c;
+    const ModeloRegistros *m = painel->Pesquisa()->Lista()->Fonte();
+    for (int i = 0; i < m->rowCount(); ++i)
+        c << m->Valor(i, m->Coluna(QStringLiteral("CliCodigo"))).toLongLong();
+    std::sort(c.begin(), c.end());
+    QCOMPARE(c, achados);
+    QCOMPARE(t.msg->Textos(), QStringList());
+}
+
+// A name holding "%1" and "%2" goes into the SQL texts as it is: the company is saved,
+// edited and saved again, and the copy of its name in the shipping records follows.
+void TstEmpresas::nomeComMarcadores()
+{
+    const QString nome = QStringLiteral("ACME %1 %2 LTDA");
+    TFormEmpresas *f = abre();
+    novaValida(f, nome);
+    grava(f);
+    QCOMPARE(t.msg->Textos(), QStringList());
+    QCOMPARE(t.valor(QStringLiteral("select CliNome from Clientes where CliCodigo = 1")), nome);
+    QVERIFY(ExecutaSql(QStringLiteral("insert into Romaneio (RMNome, RMDestinatTipo, RMDestinatCodigo) "
+                                      "values ('ACME', 'Cli', 1)"),
+                       t.db()));
+    escolhe(f, 1);
+    QVERIFY(f->Registro()->Alterar());
+    f->Registro()->DefineValor(QStringLiteral("CliNomeFantasia"), QStringLiteral("ACME %1"));
+    grava(f);
+    QCOMPARE(t.msg->Textos(), QStringList());
+    QCOMPARE(f->Registro()->EstadoEdicao(), int(RegistroEditavel::Navegando));
+    QCOMPARE(t.valor(QStringLiteral("select CliNome || '|' || CliNomeFantasia from Clientes where CliCodigo = 1")),
+             nome + QStringLiteral("|ACME %1"));
+    QCOMPARE(t.valor(QStringLiteral("select RMNome from Romaneio where RMDestinatCodigo = 1")), nome);
+    QCOMPARE(t.valor(QStringLiteral("select count(*) from LogErroSistema")), QStringLiteral("0"));
 }
 
 QTEST_MAIN(TstEmpresas)

@@ -260,7 +260,7 @@ private slots:
         MensageiroRoteiro mensagens;
         QVERIFY(AtualizaTabelasVestalia(db));
         QCOMPARE(Linhas(db, QStringLiteral("select UltimaVersaoVestalia from ParametrosVestalia")), QStringList{"1"});
-        QCOMPARE(carimboEdicao(), LeCarimbo(QStringLiteral("2019-03-18 08:00:00")));
+        QCOMPARE(carimboEdicao(), LeCarimbo(QStringLiteral("2026-12-16 09:00:00")));
         QStringList datas;
         for (const Passo &p : PassosEdicao())
             if (!p.data.isEmpty())
@@ -275,11 +275,45 @@ private slots:
         MensageiroRoteiro mensagens;
         Registro r;
         const QDateTime antes = carimboEdicao();
-        QVERIFY(!AtualizaTabelasVestalia(db, passosDeTexto(QStringLiteral("G 01/01/2020 10:00 a-"), r)));
+        QVERIFY(!AtualizaTabelasVestalia(db, passosDeTexto(QStringLiteral("G 01/01/2027 10:00 a-"), r)));
         QCOMPARE(carimboEdicao(), antes);
         QCOMPARE(Valor(db, QStringLiteral("select UltimaVersaoVestalia from ParametrosVestalia")), QStringLiteral("ERRO"));
         QVERIFY(AtualizaTabelasVestalia(db));
         QCOMPARE(Valor(db, QStringLiteral("select UltimaVersaoVestalia from ParametrosVestalia")), QStringLiteral("1"));
+    }
+
+    // The step of 16/12/2026 puts the stored cities right inside the chain's unit:
+    // country codes, "BRASIL" and 1058 made to agree, the old column DDD dropped. Run
+    // again, it finds nothing to do.
+    void passoCorrigeCidades()
+    {
+        QVERIFY(Executa(db, QStringLiteral("update ParametrosVestalia set UltimaAtualizacaoVestalia = '2019-03-18 08:00:00'")));
+        QVERIFY(Executa(db, QStringLiteral("alter table Cidades add column DDD char(2)")));
+        const QStringList linhas{
+            QStringLiteral("(90001, 'CAMPINAS', 'SP', 'BRASIL', null)"),       // Brazil without a code
+            QStringLiteral("(90002, 'SANTOS', 'SP', 'Brazil', 1058)"),         // 1058 under another name
+            QStringLiteral("(90003, 'EXTERIOR', 'EX', 'ARGENTINA', 32)"),      // a foreign code is kept
+            QStringLiteral("(90004, 'EXTERIOR', 'EX', 'CHILE', 15800)"),       // not a 4-digit code
+            QStringLiteral("(90005, 'LIMA', 'PE', '  BRASIL ', 7)")};          // Brazil with a wrong code
+        QVERIFY(Executa(db, QStringLiteral("insert into Cidades (CidCodigo, Nome, UF, Pais, IBGECodPais) values ")
+                                + linhas.join(QStringLiteral(", "))));
+        const QString paises = QStringLiteral("select coalesce(Pais, '') || ':' || coalesce(cast(IBGECodPais as varchar(10)), '') "
+                                              "from Cidades where CidCodigo > 90000 order by CidCodigo");
+        MensageiroRoteiro mensagens;
+        QVERIFY(AtualizaTabelasVestalia(db));
+        QCOMPARE(passosAplicados(), QStringList{QStringLiteral("16/12/2026 09:00")});
+        QCOMPARE(carimboEdicao(), LeCarimbo(QStringLiteral("2026-12-16 09:00:00")));
+        QCOMPARE(Linhas(db, paises),
+                 (QStringList{"BRASIL:1058", "BRASIL:1058", "ARGENTINA:32", "CHILE:", "  BRASIL :1058"}));
+        QVERIFY(!ColunasDoBanco(db, QStringLiteral("Cidades")).contains(QStringLiteral("ddd")));
+        // the same step once more (a start that failed after it, say): nothing changes
+        QVERIFY(Executa(db, QStringLiteral("update ParametrosVestalia set UltimaAtualizacaoVestalia = '2019-03-18 08:00:00'")));
+        const QStringList antes = Retrato(db, {QStringLiteral("ParametrosVestalia")});
+        QVERIFY(AtualizaTabelasVestalia(db));
+        QCOMPARE(Retrato(db, {QStringLiteral("ParametrosVestalia")}), antes);
+        QCOMPARE(carimboEdicao(), LeCarimbo(QStringLiteral("2026-12-16 09:00:00")));
+        QCOMPARE(mensagens.mensagens.size(), 0);
+        QVERIFY(Executa(db, QStringLiteral("delete from Cidades where CidCodigo > 90000")));
     }
 
     // Two workstations start together on a new database: both succeed, and the
@@ -309,7 +343,7 @@ private slots:
         QCOMPARE(LeCarimbo(Valor(d, QStringLiteral("select UltimaAtualizacao from Parametros"))),
                  LeCarimbo(QStringLiteral("2019-03-12 09:24:00")));
         QCOMPARE(LeCarimbo(Valor(d, QStringLiteral("select UltimaAtualizacaoVestalia from ParametrosVestalia"))),
-                 LeCarimbo(QStringLiteral("2019-03-18 08:00:00")));
+                 LeCarimbo(QStringLiteral("2026-12-16 09:00:00")));
         QCOMPARE(Valor(d, QStringLiteral("select UltimaVersao from Parametros")), QStringLiteral("1903141730"));
         QCOMPARE(Valor(d, QStringLiteral("select count(*) from LogErroSistema")), QStringLiteral("0"));
     }

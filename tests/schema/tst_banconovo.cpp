@@ -154,7 +154,7 @@ private slots:
                  LeCarimbo(QStringLiteral("2019-03-12 09:24:00")));
         QCOMPARE(Linhas(db, QStringLiteral("select UltimaVersaoVestalia from ParametrosVestalia")), QStringList{"1"});
         QCOMPARE(LeCarimbo(Valor(db, QStringLiteral("select UltimaAtualizacaoVestalia from ParametrosVestalia"))),
-                 LeCarimbo(QStringLiteral("2019-03-18 08:00:00")));
+                 LeCarimbo(QStringLiteral("2026-12-16 09:00:00")));
     }
 
     void primeirasLinhas_data()
