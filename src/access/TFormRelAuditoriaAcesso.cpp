@@ -1,5 +1,5 @@
 #include "TFormRelAuditoriaAcesso.h"
-#include "ContratoSelecao.h"
+#include "CampoBusca.h"
 #include "Datas.h"
 #include "Dialeto.h"
 #include "FiltrosTecla.h"
@@ -162,29 +162,34 @@ TFormRelAuditoriaAcesso::TFormRelAuditoriaAcesso(QWidget *parent, const QSqlData
     lo->addWidget(porTela);
     lo->addStretch(1);
 
-    auto caixaCodigo = [this](const char *nome) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(nome));
-        e->setFixedWidth(70);
-        AnexaFiltraTeclaNumerica(e, true, true, false, true);
-        e->installEventFilter(this);
-        return e;
+    // the user and role filters: an unknown code is emptied from its box as it is left
+    auto filtro = [this](const char *tabela, const char *chave, const char *nome, const char *mensagem,
+                         std::function<QDialog *(const QSqlDatabase &)> dialogo, const char *caixa, const char *botao,
+                         const char *rotulo) {
+        DefinicaoBusca b;
+        b.tabela = QLatin1String(tabela);
+        b.chave = QLatin1String(chave);
+        b.nome = QLatin1String(nome);
+        b.mensagem = QString::fromUtf8(mensagem);
+        b.dialogo = std::move(dialogo);
+        b.limpaRecusado = true;
+        auto *c = new CampoBusca(b, this, db);
+        c->Codigo()->setObjectName(QLatin1String(caixa));
+        c->Codigo()->setFixedWidth(70);
+        c->Botao()->setObjectName(QLatin1String(botao));
+        c->Nome()->setObjectName(QLatin1String(rotulo));
+        return c;
     };
-    auto botao = [this](const char *nome) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(QLatin1String(nome));
-        b->setText(QStringLiteral("..."));
-        b->setFocusPolicy(Qt::NoFocus);
-        return b;
-    };
-    usuario = caixaCodigo("edUsuario");
-    cargo = caixaCodigo("edCargo");
-    buscaUsuario = botao("btUsuario");
-    buscaCargo = botao("btCargo");
-    nomeUsuario = new QLabel(this);
-    nomeUsuario->setObjectName(QStringLiteral("lbNomeUsuario"));
-    descricaoCargo = new QLabel(this);
-    descricaoCargo->setObjectName(QStringLiteral("lbDescricaoCargo"));
+    campoUsuario = filtro("Usuarios", "CodUsuario", "Nome", "Usuário não cadastrado!",
+                          [](const QSqlDatabase &b) { return new TFormSelUsuario(nullptr, b); }, "edUsuario",
+                          "btUsuario", "lbNomeUsuario");
+    campoCargo = filtro("Cargos", "CargoCodigo", "CargoDescricao", "Cargo não cadastrado!",
+                        [](const QSqlDatabase &b) { return new TFormSelCargo(nullptr, b); }, "edCargo", "btCargo",
+                        "lbDescricaoCargo");
+    usuario = campoUsuario->Codigo();
+    cargo = campoCargo->Codigo();
+    nomeUsuario = campoUsuario->Nome();
+    descricaoCargo = campoCargo->Nome();
     telas = new QComboBox(this);
     telas->setObjectName(QStringLiteral("cbTela"));
     telas->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -192,16 +197,12 @@ TFormRelAuditoriaAcesso::TFormRelAuditoriaAcesso(QWidget *parent, const QSqlData
 
     auto *grade = new QGridLayout;
     grade->addWidget(new QLabel(QStringLiteral("Usuário"), this), 0, 0);
-    grade->addWidget(usuario, 0, 1);
-    grade->addWidget(buscaUsuario, 0, 2);
-    grade->addWidget(nomeUsuario, 0, 3);
+    grade->addWidget(campoUsuario, 0, 1);
     grade->addWidget(new QLabel(QStringLiteral("Cargo"), this), 1, 0);
-    grade->addWidget(cargo, 1, 1);
-    grade->addWidget(buscaCargo, 1, 2);
-    grade->addWidget(descricaoCargo, 1, 3);
+    grade->addWidget(campoCargo, 1, 1);
     grade->addWidget(new QLabel(QStringLiteral("Tela"), this), 2, 0);
-    grade->addWidget(telas, 2, 1, 1, 3);
-    grade->setColumnStretch(3, 1);
+    grade->addWidget(telas, 2, 1);
+    grade->setColumnStretch(1, 1);
 
     imprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
     imprimir->setObjectName(QStringLiteral("btImprimir"));
@@ -226,16 +227,6 @@ TFormRelAuditoriaAcesso::TFormRelAuditoriaAcesso(QWidget *parent, const QSqlData
 
     connect(imprimir, &QPushButton::clicked, this, &TFormRelAuditoriaAcesso::Imprimir);
     connect(sair, &QPushButton::clicked, this, &QWidget::close);
-    LigaCampoSelecao(usuario, buscaUsuario, [d] { return new TFormSelUsuario(nullptr, d); },
-                     [this](const ResultadoSelecao &r) {
-                         nomeUsuario->setText(r.valores.value(1).toString());
-                         usuario->setFocus();
-                     });
-    LigaCampoSelecao(cargo, buscaCargo, [d] { return new TFormSelCargo(nullptr, d); },
-                     [this](const ResultadoSelecao &r) {
-                         descricaoCargo->setText(r.valores.value(1).toString());
-                         cargo->setFocus();
-                     });
     carregaTelas();
 }
 
@@ -262,48 +253,14 @@ void TFormRelAuditoriaAcesso::carregaTelas()
 
 bool TFormRelAuditoriaAcesso::eventFilter(QObject *o, QEvent *e)
 {
-    if (e->type() == QEvent::FocusOut) {
-        if (o == usuario)
-            ConfereUsuario();
-        else if (o == cargo)
-            ConfereCargo();
-        else if (o == inicio || o == fim)
-            ConfereData(static_cast<QLineEdit *>(o));
-    }
+    if (e->type() == QEvent::FocusOut && (o == inicio || o == fim))
+        ConfereData(static_cast<QLineEdit *>(o));
     return QWidget::eventFilter(o, e);
 }
 
-bool TFormRelAuditoriaAcesso::confereCodigo(QLineEdit *caixa, QLabel *rotulo, const QString &sql,
-                                            const QString &mensagem)
-{
-    rotulo->clear();
-    const QString texto = caixa->text().trimmed();
-    if (texto.isEmpty())
-        return true;
-    // a pasted text that is not a whole number is an unknown code, never SQL
-    const auto codigo = ValidaInteiro(texto) ? InteiroSQL(texto) : std::nullopt;
-    const QString nome = codigo ? RetornaSql(sql + QString::number(*codigo), db, objectName()) : QString();
-    if (nome.isEmpty()) {
-        caixa->clear();
-        caixa->setFocus();
-        MsgAviso(mensagem);
-        return false;
-    }
-    rotulo->setText(nome);
-    return true;
-}
+bool TFormRelAuditoriaAcesso::ConfereUsuario() { return campoUsuario->Confere(); }
 
-bool TFormRelAuditoriaAcesso::ConfereUsuario()
-{
-    return confereCodigo(usuario, nomeUsuario, QStringLiteral("select Nome from Usuarios where CodUsuario="),
-                         QStringLiteral("Usuário não cadastrado!"));
-}
-
-bool TFormRelAuditoriaAcesso::ConfereCargo()
-{
-    return confereCodigo(cargo, descricaoCargo, QStringLiteral("select CargoDescricao from Cargos where CargoCodigo="),
-                         QStringLiteral("Cargo não cadastrado!"));
-}
+bool TFormRelAuditoriaAcesso::ConfereCargo() { return campoCargo->Confere(); }
 
 bool TFormRelAuditoriaAcesso::ConfereData(QLineEdit *caixa)
 {

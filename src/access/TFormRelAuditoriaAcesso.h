@@ -4,12 +4,12 @@
 #include <QSqlRecord>
 #include <QWidget>
 
+class CampoBusca;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QToolButton;
 
 // What the access audit report is asked for, as the boxes show it.
 struct FiltroAuditoriaAcesso {
@@ -45,7 +45,8 @@ public:
     bool PreparaDados(Relatorio &r);
     void Imprimir();
 
-    // Leaving the boxes: the code is looked up, an unknown one is refused.
+    // Leaving the user and role boxes (lookup fields): the code is looked up, an unknown
+    // one is refused and emptied.
     bool ConfereUsuario();
     bool ConfereCargo();
     bool ConfereData(QLineEdit *caixa);
@@ -55,13 +56,12 @@ protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
-    bool confereCodigo(QLineEdit *caixa, QLabel *rotulo, const QString &sql, const QString &mensagem);
     void carregaTelas();
 
     QSqlDatabase db;
     QLineEdit *inicio, *fim, *usuario, *cargo;
     QLabel *nomeUsuario, *descricaoCargo;
-    QToolButton *buscaUsuario, *buscaCargo;
+    CampoBusca *campoUsuario, *campoCargo;
     QRadioButton *porData, *porTela;
     QComboBox *telas;
     QPushButton *imprimir, *sair;

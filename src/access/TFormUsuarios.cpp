@@ -3,6 +3,7 @@
 #include "ConjuntoRegistros.h"
 #include "ContratoSelecao.h"
 #include "GravaSenhaUsuario.h"
+#include "CampoBusca.h"
 #include "Dialeto.h"
 #include "Mensagens.h"
 #include "NFuncoesADO.h"
@@ -47,12 +48,16 @@ bool NickDeOutro(const RegistroEditavel &r)
     return !outro.isEmpty() && outro != QString::number(r.Codigo());
 }
 
-QString DescricaoDoCargo(const QString &codigo, const QSqlDatabase &db)
+DefinicaoBusca BuscaCargo()
 {
-    const auto c = InteiroSQL(codigo.trimmed());
-    if (!c)
-        return QString();
-    return RetornaSql(QStringLiteral("select CargoDescricao from Cargos where CargoCodigo = %1").arg(*c), db);
+    DefinicaoBusca b;
+    b.tabela = QStringLiteral("Cargos");
+    b.chave = QStringLiteral("CargoCodigo");
+    b.nome = QStringLiteral("CargoDescricao");
+    b.mensagem = QStringLiteral("Cargo não cadastrado !");
+    b.mensagemDeErro = true;
+    b.dialogo = [](const QSqlDatabase &db) { return new TFormSelCargo(nullptr, db); };
+    return b;
 }
 
 } // namespace
@@ -79,7 +84,7 @@ DefinicaoCadastro TFormUsuarios::Definicao(std::shared_ptr<Senhas> senhas)
                              {{QStringLiteral("A"), QStringLiteral("Ativo")},
                               {QStringLiteral("S"), QStringLiteral("Suspenso")},
                               {QStringLiteral("C"), QStringLiteral("Cancelado")}}),
-        CampoCadastro::Inteiro(cCargo, QStringLiteral("Cargo")).Largura(6),
+        CampoCadastro::Busca(cCargo, QStringLiteral("Cargo"), BuscaCargo()),
     };
     d.padroes = {{QStringLiteral("Status"), QStringLiteral("A")}};
     d.aoSairDoCampo = [](RegistroEditavel &r, const QString &coluna) {
@@ -88,18 +93,8 @@ DefinicaoCadastro TFormUsuarios::Definicao(std::shared_ptr<Senhas> senhas)
                 MsgErro(QStringLiteral("Usuário já cadastrado !"));
                 r.Foco(cNick);
             }
-        } else if (coluna.compare(cCargo, Qt::CaseInsensitive) == 0) {
-            const QString cargo = r.Texto(cCargo).trimmed();
-            if (!cargo.isEmpty()
-                && RetornaSql(QStringLiteral("Select CargoCodigo from Cargos where CargoCodigo = %1")
-                                  .arg(InteiroSQL(cargo).value_or(-1)),
-                              r.Banco())
-                       .trimmed()
-                       .isEmpty()) {
-                MsgErro(QStringLiteral("Cargo não cadastrado !"));
-                r.Foco(cCargo);
-            }
         }
+        // an unknown role ("Cargo não cadastrado !") is told by its lookup field
     };
     d.validacoes = {
         ValidacaoCadastro::Obrigatorio(cCargo, QStringLiteral("Informe o cargo do usuário !")),
@@ -161,13 +156,10 @@ TFormUsuarios::TFormUsuarios(std::shared_ptr<Senhas> s, QWidget *parent, const Q
     senhas->senha->setObjectName(QStringLiteral("Senha"));
     senhas->confirmacao = new CampoSenha(painel);
     senhas->confirmacao->setObjectName(QStringLiteral("ConfirmaSenha"));
-    botaoCargo = new QToolButton(painel);
-    botaoCargo->setObjectName(QStringLiteral("btCargo"));
-    botaoCargo->setText(QStringLiteral("..."));
+    auto *caixaCargo = qobject_cast<CampoBusca *>(ConteinerCampo(cCargo));
+    botaoCargo = caixaCargo->Botao();
     botaoCargo->setToolTip(QStringLiteral("Pesquisar cargo"));
-    botaoCargo->setFocusPolicy(Qt::NoFocus);
-    descricaoCargo = new QLabel(painel);
-    descricaoCargo->setObjectName(QStringLiteral("CargoDescricao"));
+    descricaoCargo = caixaCargo->Nome();
 
     // the fields in the order a person fills them, the password boxes after the login
     auto *grade = qobject_cast<QGridLayout *>(painel->layout());
@@ -182,12 +174,6 @@ TFormUsuarios::TFormUsuarios(std::shared_ptr<Senhas> s, QWidget *parent, const Q
     linhas.append({lbSenha, senhas->senha});
     linhas.append({lbConfirma, senhas->confirmacao});
     linhas.append({rotulo(QStringLiteral("Status")), Campo(QStringLiteral("Status"))});
-    auto *caixaCargo = new QWidget(painel);
-    auto *lc = new QHBoxLayout(caixaCargo);
-    lc->setContentsMargins(0, 0, 0, 0);
-    lc->addWidget(Campo(cCargo));
-    lc->addWidget(botaoCargo);
-    lc->addWidget(descricaoCargo, 1);
     linhas.append({rotulo(cCargo), caixaCargo});
     if (grade) {
         for (const auto &l : std::as_const(linhas)) {
@@ -213,20 +199,4 @@ TFormUsuarios::TFormUsuarios(std::shared_ptr<Senhas> s, QWidget *parent, const Q
     };
     connect(r, &RegistroEditavel::edicaoIniciada, this, limpaSenhas);
     connect(r, &RegistroEditavel::edicaoEncerrada, this, limpaSenhas);
-    connect(r->Manutencao(), &ConjuntoRegistros::mudou, this, &TFormUsuarios::mostraCargo);
-    connect(r->Manutencao(), &ConjuntoRegistros::valorMudou, this, [this](const QString &coluna) {
-        if (coluna.compare(cCargo, Qt::CaseInsensitive) == 0)
-            mostraCargo();
-    });
-    LigaCampoSelecao(qobject_cast<QLineEdit *>(Campo(cCargo)), botaoCargo,
-                     [db] { return new TFormSelCargo(nullptr, db); },
-                     [this](const ResultadoSelecao &escolha) {
-                         Registro()->DefineValor(cCargo, escolha.codigo);
-                         mostraCargo();
-                     });
-}
-
-void TFormUsuarios::mostraCargo()
-{
-    descricaoCargo->setText(DescricaoDoCargo(Registro()->Texto(cCargo), Registro()->Banco()));
 }

@@ -33,7 +33,6 @@ public:
 
 private:
     TFormUsuarios(std::shared_ptr<Senhas> senhas, QWidget *parent, const QSqlDatabase &db);
-    void mostraCargo();
 
     std::shared_ptr<Senhas> senhas;
     QToolButton *botaoCargo;

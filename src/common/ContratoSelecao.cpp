@@ -1,13 +1,8 @@
 #include "ContratoSelecao.h"
 #include "Sessao.h"
 #include "Telas.h"
-#include <QAbstractButton>
 #include <QDialog>
-#include <QFocusEvent>
-#include <QLineEdit>
-#include <QPointer>
 #include <QRegularExpression>
-#include <QTimer>
 
 std::optional<qint64> CodigoAreaTroca()
 {
@@ -34,55 +29,4 @@ ResultadoSelecao AbreSelecao(QDialog *dialogo)
     }
     Sessao::LimpaAreaTroca();
     return r;
-}
-
-namespace {
-
-class AberturaAutomatica : public QObject
-{
-public:
-    AberturaAutomatica(QLineEdit *campo, std::function<void()> abre)
-        : QObject(campo), campo(campo), abre(std::move(abre))
-    {
-        campo->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (o == campo && e->type() == QEvent::FocusIn && Sessao::AbreCaixasSelecaoAut && campo->text().trimmed().isEmpty()) {
-            const auto razao = static_cast<QFocusEvent *>(e)->reason();
-            if (razao == Qt::TabFocusReason || razao == Qt::BacktabFocusReason || razao == Qt::MouseFocusReason)
-                QTimer::singleShot(0, campo, abre);
-        }
-        return false;
-    }
-
-private:
-    QLineEdit *campo;
-    std::function<void()> abre;
-};
-
-} // namespace
-
-void LigaCampoSelecao(QLineEdit *campo, QAbstractButton *botao, std::function<QDialog *()> criaDialogo,
-                      std::function<void(const ResultadoSelecao &)> aoEscolher)
-{
-    if (!campo)
-        return;
-    QPointer<QLineEdit> alvo = campo;
-    auto abre = [alvo, criaDialogo, aoEscolher] {
-        if (!alvo)
-            return;
-        const ResultadoSelecao r = AbreSelecao(criaDialogo());
-        if (!r.escolhido || !alvo)
-            return;
-        alvo->setText(QString::number(r.codigo));
-        alvo->setFocus(Qt::OtherFocusReason);
-        if (aoEscolher)
-            aoEscolher(r);
-    };
-    if (botao)
-        QObject::connect(botao, &QAbstractButton::clicked, campo, abre);
-    new AberturaAutomatica(campo, abre);
 }

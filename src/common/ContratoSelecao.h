@@ -1,12 +1,9 @@
 #pragma once
 #include <QVariant>
 #include <QVariantList>
-#include <functional>
 #include <optional>
 
-class QAbstractButton;
 class QDialog;
-class QLineEdit;
 
 // How a screen opens a selection dialog and gets the chosen code back: the exchange
 // slots are emptied, the dialog runs modally (centred, freed afterwards), slot 1 is
@@ -21,10 +18,4 @@ struct ResultadoSelecao {
 // The whole number in slot 1, if it holds one.
 std::optional<qint64> CodigoAreaTroca();
 ResultadoSelecao AbreSelecao(QDialog *dialogo);
-
-// A code box with its search button: the button opens the dialog and, on a choice,
-// writes the code into the box and calls aoEscolher. When the session's
-// AbreCaixasSelecaoAut is on, entering the empty box (by Tab or click) opens the dialog
-// by itself.
-void LigaCampoSelecao(QLineEdit *campo, QAbstractButton *botao, std::function<QDialog *()> criaDialogo,
-                      std::function<void(const ResultadoSelecao &)> aoEscolher = {});
+// (A code box with its search button and the name of the row is a CampoBusca.)

@@ -60,6 +60,11 @@ QWidget *VinculoCampos::CriaEditor(const CampoCadastro &campo, QWidget *pai)
             if (c.compare(coluna, Qt::CaseInsensitive) == 0 && registro->Manutencao()->Pendente())
                 b->Confere();
         });
+        // a code chosen in the dialog is checked as if typed and the field left
+        connect(b, &CampoBusca::escolhido, this, [this, editor = b->Codigo()] {
+            if (Vinculo *v = vinculoDe(editor))
+                deixado(*v);
+        });
         return b;
     }
     case CampoCadastro::Editor::Linha: {
@@ -249,17 +254,10 @@ bool VinculoCampos::eventFilter(QObject *objeto, QEvent *evento)
             const bool entrando = evento->type() == QEvent::FocusIn;
             if (!v->campo.somenteLeitura)
                 CorFoco(v->editor, entrando);
-            const QVariant agora = registro->Valor(v->campo.Nome());
-            if (entrando) {
-                v->aoEntrar = agora;
-            } else if (registro->Manutencao()->Pendente()
-                       && (agora.isNull() != v->aoEntrar.isNull() || agora != v->aoEntrar)) {
-                const QString coluna = v->campo.Nome();
-                v->aoEntrar = agora;
-                emit campoDeixado(coluna);
-                if (registro->Definicao().aoSairDoCampo)
-                    registro->Definicao().aoSairDoCampo(*registro, coluna);
-            }
+            if (entrando)
+                v->aoEntrar = registro->Valor(v->campo.Nome());
+            else
+                deixado(*v);
         }
     }
     return QObject::eventFilter(objeto, evento);
@@ -309,4 +307,16 @@ void VinculoCampos::Dispoe(QWidget *painel, const QList<CampoCadastro> &campos, 
     }
     g->setColumnStretch(largura - 1, 1);
     g->setRowStretch(l.size(), 1);
+}
+
+void VinculoCampos::deixado(Vinculo &v)
+{
+    const QVariant agora = registro->Valor(v.campo.Nome());
+    if (!registro->Manutencao()->Pendente() || (agora.isNull() == v.aoEntrar.isNull() && agora == v.aoEntrar))
+        return;
+    const QString coluna = v.campo.Nome();
+    v.aoEntrar = agora;
+    emit campoDeixado(coluna);
+    if (registro->Definicao().aoSairDoCampo)
+        registro->Definicao().aoSairDoCampo(*registro, coluna);
 }

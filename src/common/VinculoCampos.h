@@ -39,7 +39,7 @@ public:
 
 signals:
     // A field was left with a value other than the one it had when entered (while the
-    // record is pending).
+    // record is pending), or a lookup field's dialog wrote another code.
     void campoDeixado(const QString &coluna);
 
 protected:
@@ -56,6 +56,8 @@ private:
     void mostra(Vinculo &v);
     void digitado(const QString &coluna, const QString &texto);
     void escolhido(const QString &coluna, const QVariant &valor);
+    // The field's checks (campoDeixado, aoSairDoCampo) when its value changed since entered.
+    void deixado(Vinculo &v);
     Vinculo *vinculoDe(QObject *editor);
 
     RegistroEditavel *registro;

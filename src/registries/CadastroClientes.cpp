@@ -1,9 +1,9 @@
 #include "CadastroClientes.h"
+#include "CampoBusca.h"
 #include "Configuracoes.h"
 #include "ConjuntoRegistros.h"
 #include "ContatosClientes.h"
 #include "PaginaFilha.h"
-#include "ContratoSelecao.h"
 #include "Dialeto.h"
 #include "FiltrosTecla.h"
 #include "GradeRegistros.h"
@@ -19,7 +19,6 @@
 #include "TFrameDBToolBar.h"
 #include "Telas.h"
 #include "VinculoCampos.h"
-#include "TFormSelCidade.h"
 #include "TFormSelTipoContato.h"
 #include "TFormSelUsuario.h"
 #include <QFocusEvent>
@@ -35,7 +34,6 @@
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTimer>
-#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -55,16 +53,6 @@ std::optional<qint64> codigo(const QVariant &v)
     return InteiroSQL(v.toString());
 }
 
-QToolButton *botaoBusca(QWidget *pai, const QString &nome)
-{
-    auto *b = new QToolButton(pai);
-    b->setObjectName(nome);
-    b->setText(QStringLiteral("..."));
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-QDialog *selecaoCidade(const QSqlDatabase &db) { return new TFormSelCidade(nullptr, db); }
 QDialog *selecaoTipoContato(const QSqlDatabase &db) { return new TFormSelTipoContato(nullptr, db); }
 QDialog *selecaoUsuario(const QSqlDatabase &db) { return new TFormSelUsuario(nullptr, db); }
 
@@ -278,8 +266,10 @@ void TFormClientes::montaManutencao(const QList<QStringList> &geral, const QStri
         for (const QString &c : colunas) {
             if (QLabel *r = rotulo(c))
                 gradeGeral->addWidget(r, linha, coluna, Qt::AlignRight);
+            // a lookup field (code, button, name) takes the rest of its row
             if (QWidget *e = ConteinerCampo(c))
-                gradeGeral->addWidget(e, linha, coluna + 1, Qt::AlignLeft);
+                gradeGeral->addWidget(e, linha, coluna + 1, 1, qobject_cast<CampoBusca *>(e) ? 7 - coluna : 1,
+                                      Qt::AlignLeft);
             coluna += 2;
         }
         ++linha;
@@ -350,27 +340,10 @@ QWidget *TFormClientes::grupoEndereco(const QString &titulo, bool cob)
         const int linha = i < 2 ? 0 : i < 4 ? 1 : 2;
         const int col = (i % 2) * 2;
         l->addWidget(r, linha, col, Qt::AlignRight);
-        if (i == 5) {
-            auto *h = new QHBoxLayout;
-            h->addWidget(e);
-            auto *b = botaoBusca(g, cob ? QStringLiteral("btCidadeCob") : QStringLiteral("btCidade"));
-            h->addWidget(b);
-            auto *nome = new QLabel(g);
-            nome->setObjectName(cob ? QStringLiteral("lbNomeCidadeCob") : QStringLiteral("lbNomeCidade"));
-            nome->setMinimumWidth(200);
-            h->addWidget(nome);
-            h->addStretch(1);
-            l->addLayout(h, linha, col + 1);
-            (cob ? nomeCidadeCob : nomeCidade) = nome;
-            const QString coluna = c.at(i);
-            LigaCampoSelecao(qobject_cast<QLineEdit *>(e), b, [this] { return selecaoCidade(banco); },
-                             [this, coluna](const ResultadoSelecao &r) {
-                                 if (!Registro()->Manutencao()->Pendente())
-                                     return;
-                                 Registro()->DefineValor(coluna, r.codigo);
-                                 RegrasClientes::ConfereCampo(*Registro(), perfil, coluna);
-                             });
-            b->setEnabled(true);
+        if (auto *cidade = qobject_cast<CampoBusca *>(ConteinerCampo(c.at(i)))) {
+            // the city's lookup field: its name is set by atualizaNomesCidades
+            l->addWidget(cidade, linha, col + 1);
+            (cob ? cidadeCob : cidadeResidencia) = cidade;
         } else {
             l->addWidget(e, linha, col + 1, Qt::AlignLeft);
         }
@@ -398,11 +371,13 @@ QWidget *TFormClientes::grupoEndereco(const QString &titulo, bool cob)
     return g;
 }
 
+QLabel *TFormClientes::NomeCidade(bool cob) const { return Cidade(cob)->Nome(); }
+
 QString TFormClientes::TextoMapa(bool cob) const
 {
     const QStringList &c = cob ? colunasCorrespondencia : colunasResidencia;
     QString t;
-    const QString cidade = (cob ? nomeCidadeCob : nomeCidade)->text().trimmed();
+    const QString cidade = NomeCidade(cob)->text().trimmed();
     if (!cidade.isEmpty())
         t += cidade + QStringLiteral(", ");
     const QString rua = Registro()->Texto(c.at(0)).trimmed();
@@ -557,8 +532,8 @@ void TFormClientes::atualizaNomesCidades()
         na = c[1].trimmed();
         nb = c[2].trimmed();
     }
-    nomeCidade->setText(na);
-    nomeCidadeCob->setText(nb);
+    cidadeResidencia->DefineNome(na);
+    cidadeCob->DefineNome(nb);
 }
 
 void TFormClientes::focoPedido(const QString &coluna)

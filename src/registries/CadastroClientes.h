@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QStringList>
 
+class CampoBusca;
 class GradeRegistros;
 class PaginaFilha;
 class QGridLayout;
@@ -12,7 +13,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
-class QToolButton;
 
 // The screen of a Clientes registry, written once for companies and patients: page
 // "Listagem" with the coloured list and its legend, page "Manutenção" with the
@@ -28,7 +28,9 @@ public:
     QTabWidget *SubPaginas() const { return subPaginas; }
     PaginaFilha *Ocorrencias() const { return ocorrencias; }
     PaginaFilha *Contatos() const { return contatos; }
-    QLabel *NomeCidade(bool correspondencia) const { return correspondencia ? nomeCidadeCob : nomeCidade; }
+    // The city lookup fields of the address groups and the names beside their codes.
+    CampoBusca *Cidade(bool correspondencia) const { return correspondencia ? cidadeCob : cidadeResidencia; }
+    QLabel *NomeCidade(bool correspondencia) const;
 
     // The colour of a list row: red for a defaulting client, otherwise by status.
     static QColor CorLinha(const QString &situacao, bool inadimplente);
@@ -67,8 +69,8 @@ private:
     QGridLayout *gradeGeral = nullptr;
     QWidget *complementares = nullptr;
     QWidget *grupoCob = nullptr;
-    QLabel *nomeCidade = nullptr;
-    QLabel *nomeCidadeCob = nullptr;
+    CampoBusca *cidadeResidencia = nullptr;
+    CampoBusca *cidadeCob = nullptr;
     QStringList fones;
     PaginaFilha *contatos = nullptr;
     PaginaFilha *ocorrencias = nullptr;

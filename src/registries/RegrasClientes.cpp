@@ -7,6 +7,8 @@
 #include "Relogio.h"
 #include "Sessao.h"
 #include "TextosTelas.h"
+#include "TFormSelCidade.h"
+#include "TFormSelEmpresa.h"
 #include "Validacoes.h"
 #include <QDateTime>
 #include <QRegularExpression>
@@ -195,10 +197,9 @@ bool ConfereCampo(RegistroEditavel &r, const PerfilClientes &p, const QString &c
     } else if (e("CliEndCodCidade") || e("CliEndCobCodCidade")) {
         if (texto.isEmpty())
             return true;
-        if (!CidadeExiste(db, r.Valor(coluna))) {
-            MsgAviso(QStringLiteral("Cidade não cadastrada !"));
-            return recusa(r, coluna);
-        }
+        // "Cidade não cadastrada !" is told by the lookup field as it is left
+        if (!CidadeExiste(db, r.Valor(coluna)))
+            return false;
         if (e("CliEndCodCidade") && UFCidade(db, r.Valor(coluna)).toUpper() == QLatin1String("EX"))
             r.DefineValor(QStringLiteral("CliIndConsFinal"), QStringLiteral("1"));
     } else if (e("CliNascimento")) {
@@ -221,10 +222,9 @@ bool ConfereCampo(RegistroEditavel &r, const PerfilClientes &p, const QString &c
         const bool existe = c && !RetornaSql(QStringLiteral("select CliCodigo from Clientes where CliCodigo = %1").arg(*c), db)
                                       .trimmed()
                                       .isEmpty();
-        if (!existe) {
-            MsgAviso(QStringLiteral("Empresa não cadastrada !"));
-            return recusa(r, coluna);
-        }
+        // "Empresa não cadastrada !" is told by the lookup field as it is left
+        if (!existe)
+            return false;
         if (tipo.toUpper() == QLatin1String("F")) {
             MsgAviso(QStringLiteral("O código informado não é de uma empresa !"));
             return recusa(r, coluna);
@@ -311,6 +311,31 @@ QList<ReferenciaCadastro> Referencias(const PerfilClientes &p)
     };
 }
 
+DefinicaoBusca BuscaCidade()
+{
+    DefinicaoBusca b;
+    b.tabela = QStringLiteral("Cidades");
+    b.chave = QStringLiteral("CidCodigo");
+    b.nome = QStringLiteral("Nome || ', ' || UF");
+    b.mensagem = QStringLiteral("Cidade não cadastrada !");
+    b.dialogo = [](const QSqlDatabase &db) { return new TFormSelCidade(nullptr, db); };
+    // the screen reads the names of both cities with one query each time a record is shown
+    b.nomeDaTela = true;
+    return b;
+}
+
+DefinicaoBusca BuscaEmpresa()
+{
+    DefinicaoBusca b;
+    b.tabela = QStringLiteral("Clientes");
+    b.chave = QStringLiteral("CliCodigo");
+    b.nome = QStringLiteral("CliNome");
+    // any client: a person's code is named, then refused by ConfereCampo with its own message
+    b.mensagem = QStringLiteral("Empresa não cadastrada !");
+    b.dialogo = [](const QSqlDatabase &db) { return new TFormSelEmpresa(nullptr, db); };
+    return b;
+}
+
 CampoCadastro Campo(const QString &coluna, const QString &rotulo)
 {
     using C = CampoCadastro;
@@ -325,7 +350,7 @@ CampoCadastro Campo(const QString &coluna, const QString &rotulo)
     };
     auto fone = [](const char *c, const char *r) { return C::Texto(QLatin1String(c), QString::fromUtf8(r), 15).Largura(15); };
     auto cep = [](const char *c) { return C::Texto(QLatin1String(c), QStringLiteral("CEP"), 0).Mascara(QStringLiteral("99999\\-999;0; ")).Largura(10); };
-    auto cidade = [](const char *c) { return C::Inteiro(QLatin1String(c), QStringLiteral("Cidade")).Largura(7); };
+    auto cidade = [](const char *c) { return C::Busca(QLatin1String(c), QStringLiteral("Cidade"), BuscaCidade()); };
     static const QHash<QString, std::function<C()>> todos = {
         {QStringLiteral("CliCodigo"), [] { return C::Codigo(QStringLiteral("CliCodigo"), QStringLiteral("Cód.")); }},
         {QStringLiteral("CliNome"), [=] { return texto("CliNome", "Razão Social", 100, 50); }},
@@ -336,7 +361,7 @@ CampoCadastro Campo(const QString &coluna, const QString &rotulo)
         {QStringLiteral("CliSexo"), [=] { return lista("CliSexo", "Gênero", {{QStringLiteral("M"), QStringLiteral("Masc.")}, {QStringLiteral("F"), QStringLiteral("Fem.")}}); }},
         {QStringLiteral("CliNascimento"), [] { return C::Data(QStringLiteral("CliNascimento"), QStringLiteral("Nascimento")); }},
         {QStringLiteral("CliIdEstrangeiro"), [=] { return texto("CliIdEstrangeiro", "Id. Estrangeiro", 20, 20); }},
-        {QStringLiteral("CliEmpresa"), [] { return C::Inteiro(QStringLiteral("CliEmpresa"), QStringLiteral("Empresa")).Largura(7); }},
+        {QStringLiteral("CliEmpresa"), [] { return C::Busca(QStringLiteral("CliEmpresa"), QStringLiteral("Empresa"), BuscaEmpresa()); }},
         {QStringLiteral("CliEmpresaMatricula"), [=] { return texto("CliEmpresaMatricula", "Nro. Matrícula", 20, 20); }},
         {QStringLiteral("CliInscEstadual"), [=] { return texto("CliInscEstadual", "Insc. Estadual", 20, 20); }},
         {QStringLiteral("CliIndIeDest"), [=] { return lista("CliIndIeDest", "Indicador da IE do cliente", {

@@ -54,7 +54,8 @@ QString Digitos(const QString &texto);
 QString InscricaoReduzida(const QString &ie);
 
 // The check made when a field is left with a changed value; false refuses (the
-// message already shown, the focus asked back).
+// message already shown, the focus asked back). A city or company code that names no
+// row is refused here without a message: its lookup field tells it as it is left.
 bool ConfereCampo(RegistroEditavel &r, const PerfilClientes &p, const QString &coluna);
 // The save checks, in their order, each with its message and field.
 bool ConfereGravacao(RegistroEditavel &r, const PerfilClientes &p);
@@ -64,6 +65,9 @@ bool ConfereGravacao(RegistroEditavel &r, const PerfilClientes &p);
 // employees).
 QList<ReferenciaCadastro> Referencias(const PerfilClientes &p);
 
+// The lookups of a client's cities (names read by the screen) and of a patient's company.
+DefinicaoBusca BuscaCidade();
+DefinicaoBusca BuscaEmpresa();
 // The field of a Clientes column, as both screens edit it; 'rotulo' replaces the
 // usual label when given.
 CampoCadastro Campo(const QString &coluna, const QString &rotulo = QString());

@@ -1,21 +1,16 @@
 #include "TFormPacientes.h"
 #include "CapturaImagem.h"
 #include "ConjuntoRegistros.h"
-#include "ContratoSelecao.h"
 #include "FotoPaciente.h"
-#include "NFuncoesADO.h"
 #include "PainelPesquisa.h"
 #include "Prontuario.h"
 #include "RegistroEditavel.h"
 #include "Sessao.h"
-#include "TFormSelEmpresa.h"
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 
 namespace {
 
@@ -52,10 +47,8 @@ DefinicaoCadastro TFormPacientes::Definicao(const QSqlDatabase &db)
 }
 
 TFormPacientes::TFormPacientes(QWidget *parent, const QSqlDatabase &db)
-    : TFormClientes(PerfilClientes::Pacientes(), Definicao(db), geral(), QStringLiteral(" Residência  "), parent, db),
-      banco(db)
+    : TFormClientes(PerfilClientes::Pacientes(), Definicao(db), geral(), QStringLiteral(" Residência  "), parent, db)
 {
-    montaEmpresa();
     montaFoto();
 
     // page "Listagem": the medical record of the current patient
@@ -73,50 +66,10 @@ TFormPacientes::TFormPacientes(QWidget *parent, const QSqlDatabase &db)
 
     connect(Registro()->Manutencao(), &ConjuntoRegistros::mudou, this, &TFormPacientes::mostraFoto);
     connect(Registro()->Manutencao(), &ConjuntoRegistros::valorMudou, this, [this](const QString &c) {
-        if (c.compare(QLatin1String("CliEmpresa"), Qt::CaseInsensitive) == 0) {
-            const QVariant v = Registro()->Valor(c);
-            nomeEmpresa->setText(v.isValid() && !v.isNull()
-                                     ? RetornaSql(QStringLiteral("select CliNome from Clientes where CliCodigo = %1")
-                                                      .arg(v.toLongLong()),
-                                                  banco)
-                                           .trimmed()
-                                     : QString());
-        } else if (c.compare(QLatin1String("CliFoto"), Qt::CaseInsensitive) == 0) {
+        if (c.compare(QLatin1String("CliFoto"), Qt::CaseInsensitive) == 0)
             mostraFoto();
-        }
     });
     mostraFoto();
-}
-
-void TFormPacientes::montaEmpresa()
-{
-    QWidget *empresa = Campo(QStringLiteral("CliEmpresa"));
-    QGridLayout *g = GradeGeral();
-    const int i = g->indexOf(empresa);
-    if (i < 0)
-        return;
-    int linha = 0, coluna = 0, ls = 0, cs = 0;
-    g->getItemPosition(i, &linha, &coluna, &ls, &cs);
-    g->removeWidget(empresa);
-    auto *h = new QHBoxLayout;
-    h->addWidget(empresa);
-    auto *b = new QToolButton(empresa->parentWidget());
-    b->setObjectName(QStringLiteral("btEmpresa"));
-    b->setText(QStringLiteral("..."));
-    b->setFocusPolicy(Qt::NoFocus);
-    h->addWidget(b);
-    nomeEmpresa = new QLabel(empresa->parentWidget());
-    nomeEmpresa->setObjectName(QStringLiteral("lbNomeEmpresa"));
-    nomeEmpresa->setMinimumWidth(260);
-    h->addWidget(nomeEmpresa, 1);
-    g->addLayout(h, linha, coluna, 1, 5);
-    LigaCampoSelecao(qobject_cast<QLineEdit *>(empresa), b, [this] { return new TFormSelEmpresa(nullptr, banco); },
-                     [this](const ResultadoSelecao &r) {
-                         if (!Registro()->Manutencao()->Pendente())
-                             return;
-                         Registro()->DefineValor(QStringLiteral("CliEmpresa"), r.codigo);
-                         RegrasClientes::ConfereCampo(*Registro(), Perfil(), QStringLiteral("CliEmpresa"));
-                     });
 }
 
 void TFormPacientes::montaFoto()

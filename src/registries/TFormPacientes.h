@@ -17,13 +17,10 @@ public:
     QLabel *Foto() const { return foto; }
 
 private:
-    void montaEmpresa();
     void montaFoto();
     void mostraFoto();
     void abreProntuario();
 
-    QSqlDatabase banco;
-    QLabel *nomeEmpresa = nullptr;
     QLabel *foto = nullptr;
     QPushButton *botaoCapturar = nullptr;
     QPushButton *botaoLimpar = nullptr;

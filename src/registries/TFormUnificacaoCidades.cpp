@@ -1,13 +1,10 @@
 #include "TFormUnificacaoCidades.h"
-#include "ContratoSelecao.h"
+#include "CampoBusca.h"
 #include "Dialeto.h"
-#include "FiltrosTecla.h"
 #include "Mensagens.h"
 #include "NFuncoesADO.h"
 #include "TFormSelCidade.h"
 #include "UnificacaoCidades.h"
-#include <QEvent>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -32,25 +29,28 @@ TFormUnificacaoCidades::TFormUnificacaoCidades(QWidget *parent, const QSqlDataba
 
     auto *grupo = new QGroupBox(QStringLiteral("Cidade Padrão"), this);
     grupo->setObjectName(QStringLiteral("gbCidadePadrao"));
-    codigo = new QLineEdit(grupo);
+    // the kept city: leaving the box shows the city's name; a choice in the dialog shows
+    // the name, " - " and the UF
+    DefinicaoBusca b;
+    b.tabela = QStringLiteral("Cidades");
+    b.chave = QStringLiteral("CidCodigo");
+    b.nome = QStringLiteral("Nome");
+    b.mensagem = QStringLiteral("Cidade não Cadastrada!");
+    b.dialogo = [](const QSqlDatabase &banco) { return new TFormSelCidade(nullptr, banco); };
+    cidade = new CampoBusca(b, grupo, db);
+    codigo = cidade->Codigo();
     codigo->setObjectName(QStringLiteral("edCidCodigo"));
     codigo->setMaxLength(9);
     codigo->setFixedWidth(codigo->fontMetrics().averageCharWidth() * 10 + 8);
-    codigo->setAlignment(Qt::AlignRight);
-    AnexaFiltraTeclaNumerica(codigo, true, true, false, true);
-    codigo->installEventFilter(this);
-    selecao = new QToolButton(grupo);
+    selecao = cidade->Botao();
     selecao->setObjectName(QStringLiteral("btSelCidade"));
     selecao->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     selecao->setToolTip(QStringLiteral("Selecione uma cidade"));
-    selecao->setFocusPolicy(Qt::NoFocus);
-    nome = new QLabel(grupo);
+    nome = cidade->Nome();
     nome->setObjectName(QStringLiteral("lbNomeCidade"));
     nome->setMinimumWidth(300);
     auto *lg = new QHBoxLayout(grupo);
-    lg->addWidget(codigo);
-    lg->addWidget(selecao);
-    lg->addWidget(nome, 1);
+    lg->addWidget(cidade);
 
     auto lista = [this](const char *objeto, const QString &titulo, QListWidget *&w) {
         auto *caixa = new QGroupBox(titulo, this);
@@ -102,13 +102,11 @@ TFormUnificacaoCidades::TFormUnificacaoCidades(QWidget *parent, const QSqlDataba
     l->addLayout(listas, 1);
     l->addLayout(botoes);
 
-    LigaCampoSelecao(codigo, selecao, [this] { return new TFormSelCidade(nullptr, db); },
-                     [this](const ResultadoSelecao &r) {
-                         const TRetornaSQLCampos c = RetornaSqlCampos(
-                             QStringLiteral("select Nome, UF from Cidades where CidCodigo = %1").arg(r.codigo), db,
-                             NomeTelaUnificacao);
-                         nome->setText(c[1].trimmed() + QStringLiteral(" - ") + c[2].trimmed());
-                     });
+    connect(cidade, &CampoBusca::escolhido, this, [this](qint64 c) {
+        const TRetornaSQLCampos r = RetornaSqlCampos(
+            QStringLiteral("select Nome, UF from Cidades where CidCodigo = %1").arg(c), db, NomeTelaUnificacao);
+        nome->setText(r[1].trimmed() + QStringLiteral(" - ") + r[2].trimmed());
+    });
     connect(escolhe, &QPushButton::clicked, this, [this] { Move(disponiveis, escolhidas); });
     connect(devolve, &QPushButton::clicked, this, [this] { Move(escolhidas, disponiveis); });
     connect(unificar, &QPushButton::clicked, this, &TFormUnificacaoCidades::Unificar);
@@ -148,38 +146,7 @@ void TFormUnificacaoCidades::Move(QListWidget *de, QListWidget *para)
     }
 }
 
-bool TFormUnificacaoCidades::ConfereCodigo()
-{
-    const QString texto = codigo->text().trimmed();
-    if (texto.isEmpty()) {
-        nome->clear();
-        return true;
-    }
-    const auto n = InteiroSQL(texto);
-    const QString achado =
-        n ? RetornaSql(QStringLiteral("select Nome from Cidades where CidCodigo = %1").arg(*n), db, NomeTelaUnificacao)
-                .trimmed()
-          : QString();
-    if (achado.isEmpty()) {
-        nome->clear();
-        MsgAviso(QStringLiteral("Cidade não Cadastrada!"));
-        codigo->setFocus(Qt::OtherFocusReason);
-        return false;
-    }
-    nome->setText(achado);
-    return true;
-}
-
-bool TFormUnificacaoCidades::eventFilter(QObject *objeto, QEvent *evento)
-{
-    // leaving the box for another field of this window (not another window taking over)
-    if (objeto == codigo && evento->type() == QEvent::FocusOut && isVisible()) {
-        const Qt::FocusReason motivo = static_cast<QFocusEvent *>(evento)->reason();
-        if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason)
-            ConfereCodigo();
-    }
-    return QWidget::eventFilter(objeto, evento);
-}
+bool TFormUnificacaoCidades::ConfereCodigo() { return cidade->Confere(); }
 
 void TFormUnificacaoCidades::Unificar()
 {

@@ -2,6 +2,7 @@
 #include <QSqlDatabase>
 #include <QWidget>
 
+class CampoBusca;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -32,15 +33,14 @@ public:
     void Preenche();
     // Moves the selected item of one list to the end of the other.
     static void Move(QListWidget *de, QListWidget *para);
-    // Leaving the code box: the city's name, or "Cidade não Cadastrada!".
+    // Leaving the code box (a lookup field): the city's name, or "Cidade não Cadastrada!"
+    // with the focus back in the box.
     bool ConfereCodigo();
     void Unificar();
 
-protected:
-    bool eventFilter(QObject *objeto, QEvent *evento) override;
-
 private:
     QSqlDatabase db;
+    CampoBusca *cidade;
     QLineEdit *codigo;
     QToolButton *selecao;
     QLabel *nome;

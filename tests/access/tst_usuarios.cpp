@@ -11,6 +11,7 @@
 #include "TFormSelUsuario.h"
 #include "TFormUsuarios.h"
 #include "UsuariosTeste.h"
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -37,6 +38,8 @@ private slots:
     void senhas();
     void verificacoesAoGravar_data();
     void verificacoesAoGravar();
+    void cargoAoSairDoCampo_data();
+    void cargoAoSairDoCampo();
     void exclusao_data();
     void exclusao();
     void selecaoListaAtivos();
@@ -169,6 +172,37 @@ void TstUsuarios::verificacoesAoGravar()
     QVERIFY(!r->Gravar());
     QCOMPARE(msg->Textos(), QStringList{mensagem});
     QCOMPARE(valor(QStringLiteral("select count(*) from Usuarios")), QStringLiteral("1"));
+}
+
+void TstUsuarios::cargoAoSairDoCampo_data()
+{
+    QTest::addColumn<QString>("cargo");
+    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<QString>("descricao");
+    QTest::newRow("cargo cadastrado") << "1" << "" << "ADMINISTRADOR";
+    QTest::newRow("cargo inexistente") << "9" << "Cargo não cadastrado !" << "";
+}
+
+void TstUsuarios::cargoAoSairDoCampo()
+{
+    QFETCH(QString, cargo);
+    QFETCH(QString, mensagem);
+    QFETCH(QString, descricao);
+    TFormUsuarios *f = abre();
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    QVERIFY(f->Registro()->Incluir());
+    auto *e = qobject_cast<QLineEdit *>(f->Campo(QStringLiteral("Cargo")));
+    e->setFocus();
+    QTRY_VERIFY(e->hasFocus());
+    QTest::keyClicks(e, cargo);
+    QCOMPARE(f->DescricaoCargo()->text(), descricao);
+    f->Campo(QStringLiteral("Nome"))->setFocus();
+    // told once, as an error, and the focus back in the box
+    QCOMPARE(msg->Textos(), mensagem.isEmpty() ? QStringList() : QStringList{mensagem});
+    QCOMPARE(msg->Quantos(Mensageiro::Tipo::Erro), mensagem.isEmpty() ? 0 : 1);
+    if (!mensagem.isEmpty())
+        QTRY_VERIFY(e->hasFocus());
 }
 
 void TstUsuarios::exclusao_data()

@@ -1,5 +1,6 @@
 #include "AmbienteTeste.h"
 #include "BancoTeste.h"
+#include "CampoBusca.h"
 #include "ConjuntoRegistros.h"
 #include "ContratoSelecao.h"
 #include "GradeRegistros.h"
@@ -300,16 +301,20 @@ void TstSelecao::abreSozinha()
     Sessao::AbreCaixasSelecaoAut = parametro;
     QWidget tela;
     auto *antes = new QLineEdit(&tela);
-    auto *codigo = new QLineEdit(&tela);
+    DefinicaoBusca b;
+    b.tabela = QStringLiteral("TiposTeste");
+    b.chave = QStringLiteral("TTCodigo");
+    b.nome = QStringLiteral("TTDescricao");
+    b.dialogo = [](const QSqlDatabase &banco) { return new TFormSelTiposTeste(banco); };
+    auto *campo = new CampoBusca(b, &tela, db());
+    QLineEdit *codigo = campo->Codigo();
+    QToolButton *botao = campo->Botao();
     codigo->setText(textoAntes);
-    auto *botao = new QToolButton(&tela);
     auto *l = new QVBoxLayout(&tela);
     l->addWidget(antes);
-    l->addWidget(codigo);
-    l->addWidget(botao);
+    l->addWidget(campo);
     QList<qint64> escolhas;
-    LigaCampoSelecao(codigo, botao, [this] { return new TFormSelTiposTeste(db()); },
-                     [&](const ResultadoSelecao &r) { escolhas << r.codigo; });
+    connect(campo, &CampoBusca::escolhido, this, [&](qint64 c) { escolhas << c; });
     tela.show();
     tela.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&tela));

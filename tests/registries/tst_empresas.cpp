@@ -1,4 +1,5 @@
 #include "ClientesTeste.h"
+#include "CampoBusca.h"
 #include "ConjuntoRegistros.h"
 #include "ContatosClientes.h"
 #include "PaginaFilha.h"
@@ -11,6 +12,8 @@
 #include "RegrasClientes.h"
 #include "TFormEmpresas.h"
 #include "TFormSelEmpresa.h"
+#include "TFormSelCidade.h"
+#include "RoteiroModal.h"
 #include "TFrameDBToolBar.h"
 #include "GanchosAcesso.h"
 #include "Lancador.h"
@@ -57,6 +60,9 @@ private slots:
     void simplesNacional();
     void conferenciaCampo_data();
     void conferenciaCampo();
+    void cidadeAoSairDoCampo_data();
+    void cidadeAoSairDoCampo();
+    void cidadeEscolhida();
     void exclusaoRecusada_data();
     void exclusaoRecusada();
     void exclusaoLevaContatos();
@@ -226,13 +232,14 @@ void TstEmpresas::conferenciaCampo_data()
                                                 << "CliInscEstadual" << "ISENTO";
     QTest::newRow("IE de SP numa cidade de SP") << "CliInscEstadual" << QVariant("110042490114") << 1 << true << "" << ""
                                                 << "";
-    QTest::newRow("IE de SP numa cidade do RJ") << "CliInscEstadual" << QVariant("110042490114") << 2 << false << "" << ""
-                                                << "";
-    QTest::newRow("cidade inexistente") << "CliEndCodCidade" << QVariant(99) << 1 << false << "Cidade não cadastrada !"
-                                        << "" << "";
+    QTest::newRow("IE de SP numa cidade do RJ") << "CliInscEstadual" << QVariant("110042490114") << 2 << false
+                                                << "Inscrição estadual inválida para esta UF !" << "" << "";
+    // a city that does not exist is refused here without a word: its lookup field tells it
+    // (cidadeAoSairDoCampo)
+    QTest::newRow("cidade inexistente") << "CliEndCodCidade" << QVariant(99) << 1 << false << "" << "CliIndConsFinal"
+                                        << "";
     QTest::newRow("cidade no exterior") << "CliEndCodCidade" << QVariant(3) << 3 << true << "" << "CliIndConsFinal" << "1";
-    QTest::newRow("correspondência inexistente") << "CliEndCobCodCidade" << QVariant(98) << 1 << false
-                                                 << "Cidade não cadastrada !" << "" << "";
+    QTest::newRow("correspondência inexistente") << "CliEndCobCodCidade" << QVariant(98) << 1 << false << "" << "" << "";
     QTest::newRow("razão social repetida") << "CliNome" << QVariant("OUTRA SA") << 1 << false
                                            << "Razão Social já cadastrado." + QuebraLinha() + "Deseja continuar ?" << ""
                                            << "";
@@ -257,12 +264,78 @@ void TstEmpresas::conferenciaCampo()
     QCOMPARE(RegrasClientes::ConfereCampo(*r, f->Perfil(), coluna), aceito);
     if (!mensagem.isEmpty())
         QCOMPARE(t.ultimaMensagem(), mensagem);
-    else if (aceito)
-        QCOMPARE(t.msg->Textos(), QStringList());
     else
-        QVERIFY(!t.msg->Textos().isEmpty());   // the state registration helper tells why
+        QCOMPARE(t.msg->Textos(), QStringList());
     if (!outraColuna.isEmpty())
         QCOMPARE(r->Texto(outraColuna), outroValor);
+}
+
+void TstEmpresas::cidadeAoSairDoCampo_data()
+{
+    QTest::addColumn<QString>("coluna");
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("consumidorFinal");
+    QTest::newRow("residência inexistente") << "CliEndCodCidade" << "99" << "Cidade não cadastrada !" << "" << "";
+    QTest::newRow("correspondência inexistente") << "CliEndCobCodCidade" << "98" << "Cidade não cadastrada !" << ""
+                                                 << "";
+    QTest::newRow("residência no exterior") << "CliEndCodCidade" << "3" << "" << "LISBOA, EX" << "1";
+    QTest::newRow("correspondência no Rio") << "CliEndCobCodCidade" << "2" << "" << "RIO DE JANEIRO, RJ" << "";
+}
+
+void TstEmpresas::cidadeAoSairDoCampo()
+{
+    QFETCH(QString, coluna);
+    QFETCH(QString, digitado);
+    QFETCH(QString, mensagem);
+    QFETCH(QString, nome);
+    QFETCH(QString, consumidorFinal);
+    TFormEmpresas *f = abre();
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    novaValida(f, QStringLiteral("NOVA LTDA"));
+    // with a street, the correspondence group takes the address once, on its first entry
+    f->Registro()->DefineValor(QStringLiteral("CliEnd"), QStringLiteral("RUA A"));
+    const bool cob = coluna == QLatin1String("CliEndCobCodCidade");
+    CampoBusca *cidade = f->Cidade(cob);
+    QCOMPARE(f->Campo(coluna), cidade->Codigo());
+    f->SubPaginas()->setCurrentIndex(1);
+    QLineEdit *e = cidade->Codigo();
+    e->setFocus();
+    QTRY_VERIFY(e->hasFocus());
+    e->selectAll();
+    QTest::keyClicks(e, digitado);
+    QCOMPARE(f->NomeCidade(cob)->text(), nome);
+    QTest::keyClick(e, Qt::Key_Tab);
+    // told once (by the lookup field), and the focus back in the box on its sub-page
+    QCOMPARE(t.msg->Textos(), mensagem.isEmpty() ? QStringList() : QStringList{mensagem});
+    if (!mensagem.isEmpty()) {
+        QTRY_VERIFY(e->hasFocus());
+        QCOMPARE(f->SubPaginas()->currentIndex(), 1);
+    }
+    QCOMPARE(f->Registro()->Texto(coluna), digitado);
+    QCOMPARE(f->Registro()->Texto(QStringLiteral("CliIndConsFinal")), consumidorFinal);
+}
+
+void TstEmpresas::cidadeEscolhida()
+{
+    TFormEmpresas *f = abre();
+    novaValida(f, QStringLiteral("NOVA LTDA"));
+    CampoBusca *cidade = f->Cidade(false);
+    QCOMPARE(cidade->Botao()->objectName(), QStringLiteral("btCliEndCodCidade"));
+    // the city chosen in the dialog is written, named and checked: abroad, final consumer
+    QuandoModal<TFormSelCidade>([](TFormSelCidade *d) {
+        d->Painel()->CaixaTodos()->click();
+        QVERIFY(d->Lista()->Localiza(QStringLiteral("CidCodigo"), 3));
+        d->BotaoSelecionar()->click();
+    });
+    cidade->Botao()->click();
+    QCOMPARE(f->Registro()->Texto(QStringLiteral("CliEndCodCidade")), QStringLiteral("3"));
+    QCOMPARE(f->NomeCidade(false)->text(), QStringLiteral("LISBOA, EX"));
+    QCOMPARE(f->Registro()->Texto(QStringLiteral("CliIndConsFinal")), QStringLiteral("1"));
+    QCOMPARE(f->TextoMapa(false), QStringLiteral("LISBOA, EX,"));
+    QCOMPARE(t.msg->Textos(), QStringList());
 }
 
 void TstEmpresas::exclusaoRecusada_data()
@@ -653,6 +726,8 @@ void TstEmpresas::contatosDeDuasEstacoes()
     QCOMPARE(t.valor(QStringLiteral("select count(distinct CCSeq) || '/' || count(*) || '/' || max(CCSeq) "
                                     "from ClientesContatos where CliCodigo = 10")),
              QStringLiteral("20/20/20"));
+}
+
 void TstEmpresas::buscaSemLiteraisDaMascara_data()
 {
     QTest::addColumn<bool>("selecao");       // the selection dialog, or the registry's list

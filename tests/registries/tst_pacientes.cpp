@@ -1,4 +1,5 @@
 #include "ClientesTeste.h"
+#include "CampoBusca.h"
 #include "ConjuntoRegistros.h"
 #include "Mensagens.h"
 #include "PainelPesquisa.h"
@@ -40,6 +41,8 @@ private slots:
     void nascimentoAoSairDoCampo();
     void empresa_data();
     void empresa();
+    void empresaAoSairDoCampo_data();
+    void empresaAoSairDoCampo();
     void cpf_data();
     void cpf();
     void exclusaoRecusada_data();
@@ -91,7 +94,8 @@ void TstPacientes::gravaNovo()
                                     "where CliCodigo = 11")),
              QStringLiteral("F/10/M-77"));
     QCOMPARE(Sessao::AreaTroca(1).toLongLong(), 11);
-    QCOMPARE(f->findChild<QLabel *>(QStringLiteral("lbNomeCidadeCob"))->text(), QStringLiteral("RIO DE JANEIRO, RJ"));
+    QCOMPARE(f->findChild<QLabel *>(QStringLiteral("lbNomeCliEndCobCodCidade"))->text(), QStringLiteral("RIO DE JANEIRO, RJ"));
+    QCOMPARE(f->findChild<QLabel *>(QStringLiteral("lbNomeCliEmpresa"))->text(), QStringLiteral("ACME"));
     // the medical record opens from the list
     QVERIFY(f->BotaoProntuario()->isEnabled());
     QCOMPARE(f->BotaoProntuario()->toolTip(), QStringLiteral("Abrir prontuário médico do paciente"));
@@ -169,7 +173,8 @@ void TstPacientes::empresa_data()
     QTest::addColumn<QString>("mensagem");
     QTest::newRow("empresa") << QVariant(10) << true << "";
     QTest::newRow("código de um paciente") << QVariant(20) << false << "O código informado não é de uma empresa !";
-    QTest::newRow("código inexistente") << QVariant(99) << false << "Empresa não cadastrada !";
+    // told by the lookup field as it is left (empresaAoSairDoCampo)
+    QTest::newRow("código inexistente") << QVariant(99) << false << "";
     QTest::newRow("apagada") << QVariant() << true << "";
 }
 
@@ -188,6 +193,46 @@ void TstPacientes::empresa()
     QCOMPARE(RegrasClientes::ConfereCampo(*r, f->Perfil(), QStringLiteral("CliEmpresa")), aceita);
     QCOMPARE(t.msg->Textos(), mensagem.isEmpty() ? QStringList() : QStringList{mensagem});
     // every change of company empties the registration number
+    QCOMPARE(r->Texto(QStringLiteral("CliEmpresaMatricula")), QString());
+}
+
+void TstPacientes::empresaAoSairDoCampo_data()
+{
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<QString>("nome");
+    QTest::newRow("empresa") << "10" << "" << "ACME";
+    QTest::newRow("código de um paciente") << "20" << "O código informado não é de uma empresa !" << "BRUNO";
+    QTest::newRow("código inexistente") << "99" << "Empresa não cadastrada !" << "";
+}
+
+void TstPacientes::empresaAoSairDoCampo()
+{
+    QFETCH(QString, digitado);
+    QFETCH(QString, mensagem);
+    QFETCH(QString, nome);
+    QVERIFY(t.insere(QStringLiteral("10|J|ACME|")));
+    QVERIFY(t.insere(QStringLiteral("20|F|BRUNO|")));
+    TFormPacientes *f = abre();
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    novoValido(f, QStringLiteral("ANA"));
+    RegistroEditavel *r = f->Registro();
+    r->DefineValor(QStringLiteral("CliEmpresaMatricula"), QStringLiteral("M-1"));
+    auto *empresa = qobject_cast<CampoBusca *>(f->ConteinerCampo(QStringLiteral("CliEmpresa")));
+    QVERIFY(empresa);
+    QVERIFY(f->SubPaginas()->widget(0)->isAncestorOf(empresa));
+    QLineEdit *e = empresa->Codigo();
+    e->setFocus();
+    QTRY_VERIFY(e->hasFocus());
+    QTest::keyClicks(e, digitado);
+    QTest::keyClick(e, Qt::Key_Tab);
+    // one message, from the lookup field or from the patient's rule
+    QCOMPARE(t.msg->Textos(), mensagem.isEmpty() ? QStringList() : QStringList{mensagem});
+    if (!mensagem.isEmpty())
+        QTRY_VERIFY(e->hasFocus());
+    QCOMPARE(empresa->Nome()->text(), nome);
+    QCOMPARE(r->Texto(QStringLiteral("CliEmpresa")), digitado);
     QCOMPARE(r->Texto(QStringLiteral("CliEmpresaMatricula")), QString());
 }
 
