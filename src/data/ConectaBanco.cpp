@@ -118,7 +118,9 @@ bool ConectorQt::Conecta(const QString &servidor, const QString &porta, int espe
                                       DialetoPostgres::OpcoesConexao()));
         ok = db.open();
     }
-    erro = ok ? QString() : db.lastError().text();
+    // The engine's own words (libpq's text holds the server's), without Qt's caption.
+    const QSqlError e = db.lastError();
+    erro = ok ? QString() : (e.databaseText().trimmed().isEmpty() ? e.text() : e.databaseText()).trimmed();
     return ok;
 }
 
