@@ -12,6 +12,7 @@
 #include "Senhas.h"
 #include "Sessao.h"
 #include "Sistema.h"
+#include "TFormAlteraSenha.h"
 #include "Textos.h"
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -388,14 +389,45 @@ bool TFormLogIn::confereUsuario()
     Sessao::SessaoNick = campo("Nick").toString().trimmed();
     Sessao::SessaoCargo = campo("Cargo").toInt();
     q.finish();
-    GanchosSessao::Painel(2, Sessao::SessaoNick);
-    GanchosSessao::Painel(3, Relogio::Hoje().toString(QStringLiteral("dd/MM/yyyy")));
     // A clear value of an older database (or the installation's initial password)
     // is replaced by its hash now that it has been used.
     if (!SenhaProtegida(armazenada))
         GravaSenhaUsuario(Sessao::SessaoCodUsuario, digitada, QLatin1String(TelaLogIn), db);
+    // The installation's initial password is known to everyone who installed the
+    // program or read its welcome: nothing opens before it is replaced.
+    if (SenhaInicial(digitada) && !trocaSenhaInicial()) {
+        Sessao::Reinicia();
+        senha->clear();
+        senha->setFocus(Qt::OtherFocusReason);
+        habilitaBotoes(true);
+        return false;
+    }
+    GanchosSessao::Painel(2, Sessao::SessaoNick);
+    GanchosSessao::Painel(3, Relogio::Hoje().toString(QStringLiteral("dd/MM/yyyy")));
     GanchosSessao::ChamaAposLogin();
     return true;
+}
+
+// True once the logged user has stored a password other than the initial one.
+bool TFormLogIn::trocaSenhaInicial()
+{
+    MsgAviso(QStringLiteral("Esta é a senha inicial da instalação. Cadastre uma nova senha antes de continuar."));
+    const QString guardada = QStringLiteral("Select Senha from Usuarios Where CodUsuario=%1").arg(Sessao::SessaoCodUsuario);
+    for (;;) {
+        TFormAlteraSenha troca(db, this);
+        if (troca.exec() != QDialog::Accepted) {
+            MsgAviso(QStringLiteral("A senha não foi alterada e o acesso não foi liberado.") + QuebraLinha()
+                     + QStringLiteral("Entre novamente e cadastre uma nova senha."));
+            return false;
+        }
+        bool lida = false;
+        const QString nova = RetornaSql(guardada, db, QLatin1String(TelaLogIn), QString(), true, true, &lida);
+        if (!lida)
+            return false;
+        if (!ConfereSenha(Configuracoes::Valor(QStringLiteral("Instalacao/SenhaInicialSuporte")), nova))
+            return true;
+        MsgAviso(QStringLiteral("A nova senha deve ser diferente da senha inicial da instalação."));
+    }
 }
 
 void TFormLogIn::done(int resultado)

@@ -11,6 +11,9 @@ class QPushButton;
 // or a wrong password) in one box end the application; suspended and cancelled users
 // are refused without ending it, but their answers count as attempts. Closing the box
 // while nobody is logged in ends the application too (GanchosSessao::Encerra).
+// A login with the installation's initial password is let in only after the user has
+// chosen another one ("Alterar senha"); leaving that dialog without a new password
+// leaves nobody logged in and the box open.
 class TFormLogIn : public QDialog
 {
     Q_OBJECT
@@ -38,6 +41,7 @@ private:
     void entraSenha();
     void confirma();
     bool confereUsuario();
+    bool trocaSenhaInicial();
     void recusa(const QString &mensagem, QLineEdit *foco);
     void habilitaBotoes(bool habilita);
     void enviaEmailSuporte();

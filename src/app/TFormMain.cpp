@@ -1,6 +1,7 @@
 #include "TFormMain.h"
 #include "BarraMenu.h"
 #include "ConectaBanco.h"
+#include "EsperaBanco.h"
 #include "PreparaBanco.h"
 #include "FiguraAnimada.h"
 #include "FormataDica.h"
@@ -195,9 +196,16 @@ bool TFormMain::ExecutaInicializacao()
     //    version check, both migration chains, cached parameters
     PreparaMenu();
     QString sufixo;
-    if (!PreparaBancoDeDados(QSqlDatabase::database(), eventos.progresso, &sufixo)) {
-        Sistema::FalhaAbertura = true;
-        return false;
+    {
+        // Another workstation sharing a SQLite file may hold its write lock: wait for it
+        // with the splash saying so, and say why when it never comes.
+        EsperaBancoOcupado espera(QSqlDatabase::database(), eventos.progresso, eventos.pausa);
+        if (!PreparaBancoDeDados(QSqlDatabase::database(), eventos.progresso, &sufixo)) {
+            if (espera.Esgotada())
+                MsgErro(EsperaBancoOcupado::Mensagem());
+            Sistema::FalhaAbertura = true;
+            return false;
+        }
     }
     setWindowTitle(windowTitle() + sufixo);
     AtualizaData();

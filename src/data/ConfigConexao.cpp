@@ -1,4 +1,5 @@
 #include "ConfigConexao.h"
+#include "DiagnosticoConexao.h"
 #include "Embaralha.h"
 #include "Mensagens.h"
 #include "Sistema.h"
@@ -91,7 +92,8 @@ LeituraConfig LeArquivoConfiguracao(const QString &arquivo, ConfigConexao &cfg)
     cfg.portaPrimaria = comVirgula(cfg.portaPrimaria);
     cfg.portaAlternativa = comVirgula(cfg.portaAlternativa);
 
-    if (!marcadorOk || !produtoOk || cfg.provedor.isEmpty() || cfg.banco.isEmpty())
+    if (!marcadorOk || !produtoOk || cfg.provedor.isEmpty() || cfg.banco.isEmpty() || !PortaValida(cfg.portaPrimaria)
+        || !PortaValida(cfg.portaAlternativa))
         return LeituraConfig::Invalida;
     if (!MotorDoProvedor(cfg.provedor, cfg.motor))
         return LeituraConfig::ProvedorNaoSuportado;
@@ -135,6 +137,11 @@ QString GravaArquivoConfiguracao(const QString &arquivo, const ConfigConexao &cf
         return QStringLiteral("provider must be one of: ") + ProvedoresSuportados();
     if (cfg.banco.trimmed().isEmpty())
         return QStringLiteral("the database is missing");
+    for (const QString &porta : {cfg.portaPrimaria, cfg.portaAlternativa})
+        if (!PortaValida(porta))
+            return QStringLiteral("a port must be a number from 1 to 65535 (PostgreSQL's default is %1): %2")
+                .arg(PortaPadraoPostgres)
+                .arg(porta);
     if (motor == Motor::PostgreSQL) {
         if (cfg.servidorPrimario.trimmed().isEmpty() && cfg.servidorAlternativo.trimmed().isEmpty())
             return QStringLiteral("the server is missing");

@@ -46,6 +46,9 @@ const Definicao definicoes[] = {
     {"FtpSuporte/Senha", ""},
     {"FtpSuporte/Passivo", "S"},
     {"FtpSuporte/PastaBackup", "/backup/"},
+    // How long the start-up waits, in seconds, for a SQLite database whose write lock
+    // another workstation holds, before it says why it cannot start and ends.
+    {"Banco/EsperaOcupadoSegundos", "120"},
     // Backup folder written into a database marked as a test database.
     {"Testes/DiretorioBackup", "/opt/quorvix (TESTES)/backup/"},
 };

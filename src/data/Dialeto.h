@@ -6,6 +6,8 @@
 #include <QString>
 #include <optional>
 
+class QSqlError;
+
 // Everything the two engines do differently. Screens and rules ask the dialect of
 // their connection for a SQL piece and never test which engine they run on.
 class Dialeto
@@ -21,8 +23,9 @@ public:
     virtual QString Nome() const = 0;              // "SQLite", "PostgreSQL"
 
     // Session settings and the functions the SQL texts call (qv_busca, qv_datediff,
-    // qv_dateadd, Unicode upper/lower). Run once on every new connection.
-    virtual bool PreparaConexao(QSqlDatabase &db) const = 0;
+    // qv_dateadd, Unicode upper/lower). Run once on every new connection. On failure
+    // 'erro' (when given) receives the statement's error.
+    virtual bool PreparaConexao(QSqlDatabase &db, QSqlError *erro = nullptr) const = 0;
 
     // --- SQL pieces -------------------------------------------------------------
     virtual QString Agora() const = 0;             // the server's current date-time

@@ -1,6 +1,8 @@
 #include "DialetoPostgres.h"
 #include "TiposColuna.h"
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QSysInfo>
 #include <QVariant>
 
@@ -25,15 +27,34 @@ QString minusculo(const QString &nome) { return TextoSQL(nome.toLower()); }
 
 } // namespace
 
-bool DialetoPostgres::PreparaConexao(QSqlDatabase &db) const
+bool DialetoPostgres::PreparaConexao(QSqlDatabase &db, QSqlError *erro) const
 {
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SET DateStyle TO 'ISO, MDY'")))
+    auto falha = [&q, erro] {
+        if (erro)
+            *erro = q.lastError();
         return false;
+    };
+    // Set again here for the connections opened without OpcoesConexao().
+    for (const auto &[nome, valor] : ConfiguracoesSessao())
+        if (!q.exec(QStringLiteral("SET %1 = '%2'").arg(QLatin1String(nome), QLatin1String(valor))))
+            return falha();
+    // A role that may not create in its schema cannot run the start-up's updates (the
+    // clinic function is installed again at every start): that is said now, in the
+    // server's own words, rather than by the first statement that needs the right.
+    if (!q.exec(QStringLiteral("select coalesce(has_schema_privilege(current_schema(), 'CREATE'), false)")) || !q.next())
+        return falha();
+    if (!q.value(0).toBool()) {
+        if (!q.exec(QStringLiteral("create table qv_verifica_direitos (x int)")))
+            return falha();
+        q.exec(QStringLiteral("drop table qv_verifica_direitos"));
+    }
     // The folding function of contains-searches, installed once per database. Two
     // workstations may race to install it: the loser finds it there afterwards.
     const QString existe = QStringLiteral("select count(*) from pg_proc where proname = 'qv_busca'");
-    if (q.exec(existe) && q.next() && q.value(0).toInt() > 0)
+    if (!q.exec(existe))
+        return falha();
+    if (q.next() && q.value(0).toInt() > 0)
         return true;
     const QString cria = QStringLiteral(
         "CREATE OR REPLACE FUNCTION qv_busca(t text) RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE "
@@ -41,7 +62,29 @@ bool DialetoPostgres::PreparaConexao(QSqlDatabase &db) const
         .arg(TextoSQL(QString::fromUtf16(DialetoAcentuadas)), TextoSQL(QString::fromUtf16(DialetoSemAcento)));
     if (q.exec(cria))
         return true;
-    return q.exec(existe) && q.next() && q.value(0).toInt() > 0;
+    const QSqlError recusa = q.lastError();
+    if (q.exec(existe) && q.next() && q.value(0).toInt() > 0)
+        return true;
+    if (erro)
+        *erro = recusa;
+    return false;
+}
+
+const QList<std::pair<const char *, const char *>> &DialetoPostgres::ConfiguracoesSessao()
+{
+    static const QList<std::pair<const char *, const char *>> c{
+        {"standard_conforming_strings", "on"}, {"backslash_quote", "off"}, {"escape_string_warning", "off"},
+        {"client_encoding", "UTF8"},           {"DateStyle", "ISO,MDY"},
+    };
+    return c;
+}
+
+QString DialetoPostgres::OpcoesConexao()
+{
+    QStringList opcoes;
+    for (const auto &[nome, valor] : ConfiguracoesSessao())
+        opcoes << QStringLiteral("-c %1=%2").arg(QLatin1String(nome), QLatin1String(valor));
+    return QStringLiteral("options='%1' client_encoding=UTF8").arg(opcoes.join(QLatin1Char(' ')));
 }
 
 QString DialetoPostgres::Agora() const { return QStringLiteral("LOCALTIMESTAMP(0)"); }

@@ -1,6 +1,8 @@
 #include "DialetoSqlite.h"
+#include "EsperaBanco.h"
 #include "TiposColuna.h"
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 #include <sqlite3.h>
@@ -116,23 +118,37 @@ QString unidade(Dialeto::Unidade u)
 
 } // namespace
 
-bool DialetoSqlite::PreparaConexao(QSqlDatabase &db) const
+bool DialetoSqlite::PreparaConexao(QSqlDatabase &db, QSqlError *erro) const
 {
     const QVariant h = db.driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+    sqlite3 *s = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(h.data())
+                                                                        : nullptr;
+    if (!s) {
+        if (erro)
+            *erro = QSqlError(QStringLiteral("the connection is not open"), QString(), QSqlError::ConnectionError);
         return false;
-    sqlite3 *s = *static_cast<sqlite3 *const *>(h.data());
-    if (!s)
-        return false;
+    }
     const int det = SQLITE_UTF16 | SQLITE_DETERMINISTIC;
-    bool ok = sqlite3_create_function_v2(s, "qv_busca", 1, det, nullptr, fnBusca, nullptr, nullptr, nullptr) == SQLITE_OK
-              && sqlite3_create_function_v2(s, "upper", 1, det, nullptr, fnUpper, nullptr, nullptr, nullptr) == SQLITE_OK
-              && sqlite3_create_function_v2(s, "lower", 1, det, nullptr, fnLower, nullptr, nullptr, nullptr) == SQLITE_OK
-              && sqlite3_create_function_v2(s, "qv_dateadd", 3, det, nullptr, fnDateAdd, nullptr, nullptr, nullptr) == SQLITE_OK
-              && sqlite3_create_function_v2(s, "qv_datediff", 3, det, nullptr, fnDateDiff, nullptr, nullptr, nullptr) == SQLITE_OK;
+    const bool funcoes =
+        sqlite3_create_function_v2(s, "qv_busca", 1, det, nullptr, fnBusca, nullptr, nullptr, nullptr) == SQLITE_OK
+        && sqlite3_create_function_v2(s, "upper", 1, det, nullptr, fnUpper, nullptr, nullptr, nullptr) == SQLITE_OK
+        && sqlite3_create_function_v2(s, "lower", 1, det, nullptr, fnLower, nullptr, nullptr, nullptr) == SQLITE_OK
+        && sqlite3_create_function_v2(s, "qv_dateadd", 3, det, nullptr, fnDateAdd, nullptr, nullptr, nullptr) == SQLITE_OK
+        && sqlite3_create_function_v2(s, "qv_datediff", 3, det, nullptr, fnDateDiff, nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!funcoes) {
+        if (erro)
+            *erro = QSqlError(QString::fromUtf8(sqlite3_errmsg(s)), QString(), QSqlError::ConnectionError);
+        return false;
+    }
     QSqlQuery q(db);
-    ok = ok && q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) && q.exec(QStringLiteral("PRAGMA busy_timeout=10000"));
-    return ok;
+    for (const QString &sql : {QStringLiteral("PRAGMA journal_mode=WAL"),
+                               QStringLiteral("PRAGMA busy_timeout=%1").arg(EsperaBancoOcupado::EsperaComumMs)})
+        if (!q.exec(sql)) {
+            if (erro)
+                *erro = q.lastError();
+            return false;
+        }
+    return true;
 }
 
 QString DialetoSqlite::Agora() const { return QStringLiteral("datetime('now','localtime')"); }

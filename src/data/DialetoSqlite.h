@@ -6,7 +6,7 @@ class DialetoSqlite : public Dialeto
 public:
     Motor MotorBanco() const override { return Motor::SQLite; }
     QString Nome() const override { return QStringLiteral("SQLite"); }
-    bool PreparaConexao(QSqlDatabase &db) const override;
+    bool PreparaConexao(QSqlDatabase &db, QSqlError *erro = nullptr) const override;
     QString Agora() const override;
     QString SomaData(Unidade u, const QString &expr, const QString &quantidade) const override;
     QString DiferencaData(Unidade u, const QString &de, const QString &ate) const override;

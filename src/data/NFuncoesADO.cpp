@@ -37,11 +37,17 @@ QSqlQuery novaConsulta(const QSqlDatabase &db)
     return q;
 }
 
+thread_local FalhaSql ultimaFalha;
+
 } // namespace
+
+FalhaSql UltimaFalhaSql() { return ultimaFalha; }
+void EsqueceUltimaFalhaSql() { ultimaFalha = FalhaSql(); }
 
 bool TrataFalhaSql(const QSqlDatabase &db, const QString &sql, const QSqlError &erro, const QString &tela,
                    bool registra, bool mostra)
 {
+    ultimaFalha = {sql, erro};
     bool registrado = true;
     if (registra) {
         const QString data = DataHoraISO(Relogio::Agora());

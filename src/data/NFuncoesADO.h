@@ -1,5 +1,6 @@
 #pragma once
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -54,6 +55,17 @@ TRetornaSQLCampos RetornaSqlCampos(const QString &sql, const QSqlDatabase &db = 
 class QSqlError;
 bool TrataFalhaSql(const QSqlDatabase &db, const QString &sql, const QSqlError &erro, const QString &tela,
                    bool registra, bool mostra);
+
+// The last failure that went through TrataFalhaSql on this thread: the statement and
+// the engine's error (nativeErrorCode() is the SQLSTATE on PostgreSQL), for callers
+// that must tell a refused right from other failures.
+struct FalhaSql
+{
+    QString sql;
+    QSqlError erro;
+};
+FalhaSql UltimaFalhaSql();
+void EsqueceUltimaFalhaSql();
 
 // The fixed error message of a failed statement.
 QString MensagemErroSql();

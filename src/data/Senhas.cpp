@@ -1,4 +1,5 @@
 #include "Senhas.h"
+#include "Configuracoes.h"
 #include <QByteArray>
 #include <sodium.h>
 
@@ -38,4 +39,10 @@ bool ConfereSenha(const QString &senha, const QString &armazenada)
     const QByteArray texto = senha.toUtf8();
     return crypto_pwhash_str_verify(hash.constData(), texto.constData(),
                                     static_cast<unsigned long long>(texto.size())) == 0;
+}
+
+bool SenhaInicial(const QString &digitada)
+{
+    const QString inicial = Configuracoes::Valor(QStringLiteral("Instalacao/SenhaInicialSuporte"));
+    return !inicial.isEmpty() && digitada == inicial;
 }

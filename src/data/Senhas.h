@@ -19,3 +19,9 @@ bool ConfereSenha(const QString &senha, const QString &armazenada);
 
 // True for a stored value that is a hash made by GravaSenha.
 bool SenhaProtegida(const QString &armazenada);
+
+// True when a typed password is the installation's initial password (the setting
+// "Instalacao/SenhaInicialSuporte"), which a new database gives its support user and
+// a database marked for tests gives every user: whoever logs in with it must choose
+// another one before using the program.
+bool SenhaInicial(const QString &digitada);

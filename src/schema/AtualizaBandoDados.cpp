@@ -221,7 +221,7 @@ bool AtualizaTabelas(const QSqlDatabase &db, const QList<Passo> &passos, const P
         return resultado;
     };
 
-    EstadoCadeia estado{QStringLiteral("Parametros"), QStringLiteral("UltimaAtualizacao"), {}, true, {}};
+    EstadoCadeia estado{QStringLiteral("Parametros"), QStringLiteral("UltimaAtualizacao"), {}, true, {}, {}, {}, {}};
     // Only a Parametros that the query shows to be empty is a new database.
     bool ok = false;
     const QString linhas = RetornaSql(QStringLiteral("select count(*) from Parametros"), db, QString(), QString(), true,

@@ -61,11 +61,13 @@ Operacao opSomenteDigitos(const QString &coluna)
 // The contains-search of the patient and company lists (Dialeto::ContemTexto on
 // CliNome, "qv_busca(CliNome) LIKE '%...%'") reads every row of Clientes, which on a
 // large clinic is too slow on PostgreSQL (bench/bench_busca). There a trigram index of
-// the folded name serves it; pg_trgm is a trusted extension that the database's owner
-// may create. Without it (not installed, not allowed) the searches still work, only
-// slower: the failure is logged, nothing is shown, and the step is stamped all the
-// same. The index holds the results of qv_busca: a change of that function's body
-// needs a REINDEX. SQLite gets nothing: a b-tree cannot serve a contains-LIKE, and one
+// the folded name serves it; pg_trgm is a trusted extension that a role with CREATE on
+// the database (its owner) may create. Where the server's package lacks the extension
+// the searches still work, only slower: the failure is logged, nothing is shown, and
+// the step is stamped all the same. Where the server refuses it for lack of rights, the
+// step is not stamped and the start-up says what the administrator must grant (the
+// migration engine's rule for every refused operation). The index holds the results
+// of qv_busca: a change of that function's body needs a REINDEX. SQLite gets nothing: a b-tree cannot serve a contains-LIKE, and one
 // on CliNome makes the full lists slower there (the planner walks it in name order).
 const char *const IndiceBuscaClientes = "IX_Clientes_CliNome_Busca";
 
@@ -248,7 +250,7 @@ bool AtualizaTabelasVestalia(const QSqlDatabase &db, const QList<Passo> &passos,
         return resultado;
     };
 
-    EstadoCadeia estado{QStringLiteral("ParametrosVestalia"), QStringLiteral("UltimaAtualizacaoVestalia"), {}, true, {}};
+    EstadoCadeia estado{QStringLiteral("ParametrosVestalia"), QStringLiteral("UltimaAtualizacaoVestalia"), {}, true, {}, {}, {}, {}};
     const QString tabela = estado.tabela;
     bool ok = false;
     const bool existe = RetornaSql(Dialeto::Para(db).SqlExisteTabela(tabela), db, QString(), QString(), true, true, &ok)

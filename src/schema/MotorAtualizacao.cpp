@@ -1,5 +1,7 @@
 #include "MotorAtualizacao.h"
+#include "DiagnosticoConexao.h"
 #include "Dialeto.h"
+#include "Mensagens.h"
 #include "NFuncoesADO.h"
 #include <QSqlQuery>
 
@@ -7,12 +9,36 @@ namespace {
 
 int contadorPontos = 0;
 
-bool executaOperacao(const QSqlDatabase &db, const Operacao &op)
+bool recusada(const EstadoCadeia &estado) { return !estado.recusaSql.isEmpty(); }
+
+bool executaOperacao(const QSqlDatabase &db, const Operacao &op, EstadoCadeia &estado)
 {
     Rastreia(QStringLiteral("op ") + op.descricao);
+    EsqueceUltimaFalhaSql();
     PontoSalvamento ponto(db);
     const bool ok = op.executa(db);
+    if (!ok && !recusada(estado)) {
+        const FalhaSql f = UltimaFalhaSql();
+        if (f.erro.nativeErrorCode() == QLatin1String(SqlStateSemPermissao)) {
+            estado.recusaOperacao = op.descricao;
+            estado.recusaSql = f.sql;
+            estado.recusaTexto = f.erro.databaseText().simplified();
+        }
+    }
     return ponto.Conclui(ok) && ok;
+}
+
+// The start-up cannot go on with a database it could not bring up to date.
+void informaRecusa(const QSqlDatabase &db, const EstadoCadeia &e)
+{
+    const QString q = QuebraLinha();
+    const QString passo = e.passoAtual.isEmpty() ? QString() : QStringLiteral(" (passo %1)").arg(e.passoAtual);
+    MsgErro(QStringLiteral("O servidor de banco de dados recusou uma atualização do banco de dados por falta de "
+                           "permissão do usuário \"%1\": %2%3.")
+                .arg(db.userName(), e.recusaOperacao, passo)
+            + q + QStringLiteral("Mensagem do servidor: ") + e.recusaTexto + q + q
+            + PermissaoNecessaria(e.recusaSql, db.userName(), db.databaseName()) + q + q
+            + QStringLiteral("O sistema só poderá ser iniciado depois disso."));
 }
 
 } // namespace
@@ -66,7 +92,12 @@ bool GravaCarimbo(const QSqlDatabase &db, const QString &tabela, const QString &
 bool ExecutaOperacoes(const QSqlDatabase &db, const QList<Operacao> &operacoes, EstadoCadeia &estado)
 {
     for (const Operacao &op : operacoes) {
-        const bool ok = executaOperacao(db, op);
+        const bool ok = executaOperacao(db, op, estado);
+        if (recusada(estado)) {
+            estado.sucesso = false;
+            informaRecusa(db, estado);
+            return false;
+        }
         if (op.contada)
             estado.sucesso = ok;
         if (op.script && !ok)
@@ -79,6 +110,7 @@ bool AplicaPassos(const QSqlDatabase &db, const QList<Passo> &passos, EstadoCade
 {
     for (const Passo &p : passos) {
         if (p.data.isEmpty()) {
+            estado.passoAtual.clear();
             if (!ExecutaOperacoes(db, p.operacoes, estado))
                 return false;
             continue;
@@ -93,11 +125,20 @@ bool AplicaPassos(const QSqlDatabase &db, const QList<Passo> &passos, EstadoCade
             // The stamp goes first: whatever happens below, this step is never run again.
             GravaCarimbo(db, estado.tabela, estado.coluna, data);
             bool scriptFalhou = false;
-            for (const Operacao &op : p.operacoes)
-                if (!executaOperacao(db, op) && op.script) {
+            for (const Operacao &op : p.operacoes) {
+                const bool ok = executaOperacao(db, op, estado);
+                if (recusada(estado)) {
+                    // Not even the stamp stays: the step runs again once the right is given.
+                    ponto.Conclui(false);
+                    estado.sucesso = false;
+                    informaRecusa(db, estado);
+                    return false;
+                }
+                if (!ok && op.script) {
                     scriptFalhou = true;
                     break;
                 }
+            }
             ponto.Conclui(true);
             if (scriptFalhou)
                 return false;

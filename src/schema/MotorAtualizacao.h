@@ -38,6 +38,12 @@ struct EstadoCadeia
     QDateTime carimbo;      // read once when the chain began (or after its bootstrap)
     bool sucesso = true;    // the success flag
     QString passoAtual;     // date text of the step being applied
+    // An operation the server refused for lack of rights (SQLSTATE 42501): its step is
+    // not stamped and the chain ends, after telling what the server's administrator
+    // must grant.
+    QString recusaOperacao; // what the operation does
+    QString recusaSql;      // the statement refused
+    QString recusaTexto;    // the server's message
 };
 
 // Step dates are written day first; stamps are read back in ISO form.
@@ -49,10 +55,12 @@ QDateTime LeCarimbo(const QString &texto);
 bool GravaCarimbo(const QSqlDatabase &db, const QString &tabela, const QString &coluna, const QDateTime &data);
 
 // Applies the steps in list order. False = the chain must end as failed: a guarded
-// step ended with a false flag, or a creation script failed.
+// step ended with a false flag, a creation script failed, or the server refused an
+// operation for lack of rights (then nothing of that step stays, its stamp included).
 bool AplicaPassos(const QSqlDatabase &db, const QList<Passo> &passos, EstadoCadeia &estado);
 // Runs operations as a guarded step would, without any stamp or evaluation: counted
-// results feed the flag. False = a creation script failed.
+// results feed the flag. False = a creation script failed, or the server refused an
+// operation for lack of rights (shown, with what must be granted).
 bool ExecutaOperacoes(const QSqlDatabase &db, const QList<Operacao> &operacoes, EstadoCadeia &estado);
 
 // A savepoint inside the running transaction. Conclui(true) keeps what was done

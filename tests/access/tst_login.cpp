@@ -7,6 +7,8 @@
 #include "Senhas.h"
 #include "Sessao.h"
 #include "SessaoTeste.h"
+#include "RoteiroModal.h"
+#include "TFormAlteraSenha.h"
 #include "TFormLogIn.h"
 #include "UsuariosTeste.h"
 #include <QLabel>
@@ -16,8 +18,9 @@
 #include <QTest>
 
 // The login box on both engines: the name lookup and the focus rule, refused
-// identifications and the three-failure end, the session after a login, and the
-// clear password of an older database replaced by its hash.
+// identifications and the three-failure end, the session after a login, the clear
+// password of an older database replaced by its hash, the change forced on a login
+// with the installation's initial password, and passwords of up to 64 characters.
 class TstLogin : public QObject
 {
     Q_OBJECT
@@ -50,6 +53,9 @@ private slots:
     void cancelarEncerra();
     void entrada_data();
     void entrada();
+    void senhaInicialObrigaATroca_data();
+    void senhaInicialObrigaATroca();
+    void senhaDe64Caracteres();
     void senhaNuncaNoLog();
 };
 
@@ -67,6 +73,10 @@ void TstLogin::init()
     QVERIFY(InsereUsuario(2, "JOSE", "José", hashMaria, "S", 2));
     QVERIFY(InsereUsuario(3, "ANA", "Ana", hashMaria, "C", 2));
     sessao = std::make_unique<SessaoTeste>();
+    // A clear password of an older database, ten characters long.
+    QVERIFY(InsereUsuario(4, "PEDRO", "Pedro", "antiga1234", "A", 2));
+    // The initial password given again to every user of a database marked for tests.
+    QVERIFY(InsereUsuario(5, "JOAO", "João", GravaSenha(QStringLiteral("1")), "A", 2));
     encerramentos = aposLogin = 0;
     paineis.clear();
     GanchosSessao::EncerraAplicacao = [this] { ++encerramentos; };
@@ -207,7 +217,7 @@ void TstLogin::entrada_data()
     QTest::addColumn<QString>("nome");
     QTest::addColumn<int>("cargo");
     QTest::newRow("senha guardada como hash") << "MARIA" << "segredo" << 1 << "Maria Conceição" << 2;
-    QTest::newRow("senha em claro de um banco antigo") << "ADM" << "1" << 0 << TFormLogIn::NomeSuporte() << 1;
+    QTest::newRow("senha em claro de um banco antigo") << "PEDRO" << "antiga1234" << 4 << "Pedro" << 2;
 }
 
 void TstLogin::entrada()
@@ -237,6 +247,84 @@ void TstLogin::entrada()
     QVERIFY(SenhaProtegida(depois));
     QVERIFY(ConfereSenha(senhaDigitada, depois));
     QCOMPARE(depois == antes, SenhaProtegida(antes));
+}
+
+// A login with the installation's initial password opens "Alterar senha" before
+// anything else. Without a new password (cancelled), nobody is logged in and the box
+// stays open; the initial password typed again as the new one is refused.
+void TstLogin::senhaInicialObrigaATroca_data()
+{
+    QTest::addColumn<QString>("nick");
+    QTest::addColumn<int>("codigo");
+    QTest::addColumn<QStringList>("novas");   // typed in each "Alterar senha"; "" = Cancelar
+    QTest::addColumn<QStringList>("avisos");
+    QTest::addColumn<bool>("entra");
+    const QString inicial = QStringLiteral("Esta é a senha inicial da instalação. Cadastre uma nova senha antes de continuar.");
+    const QString repetida = QStringLiteral("A nova senha deve ser diferente da senha inicial da instalação.");
+    const QString negado = QStringLiteral("A senha não foi alterada e o acesso não foi liberado.\r\nEntre novamente e "
+                                          "cadastre uma nova senha.");
+    const QString longa = QStringLiteral("Uma senha longa de 64 caracteres, com espaços e símbolos #$%&*!?");
+    QTest::newRow("trocada (em claro no banco)") << "ADM" << 0 << QStringList{longa} << QStringList{inicial} << true;
+    QTest::newRow("cancelada (hash no banco)") << "JOAO" << 5 << QStringList{""} << QStringList{inicial, negado} << false;
+    QTest::newRow("a inicial de novo, depois outra")
+        << "ADM" << 0 << QStringList{"1", "outra"} << QStringList{inicial, repetida} << true;
+}
+
+void TstLogin::senhaInicialObrigaATroca()
+{
+    QFETCH(QString, nick);
+    QFETCH(int, codigo);
+    QFETCH(QStringList, novas);
+    QFETCH(QStringList, avisos);
+    QFETCH(bool, entra);
+    auto dialogos = std::make_shared<int>(0);
+    auto preenche = std::make_shared<std::function<void(TFormAlteraSenha *)>>();
+    *preenche = [this, novas, dialogos, preenche](TFormAlteraSenha *d) {
+        const QString nova = novas.value((*dialogos)++);
+        // nothing else opened first: the session is set, the menu not yet
+        QCOMPARE(aposLogin, 0);
+        QVERIFY(paineis.isEmpty());
+        if (nova.isEmpty()) {
+            QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("BtnCancelar")), Qt::LeftButton);
+            return;
+        }
+        if (*dialogos < novas.size())
+            QuandoModal<TFormAlteraSenha>(*preenche);
+        d->findChild<QLineEdit *>(QStringLiteral("EdtSenhaAtual"))->setText(QStringLiteral("1"));
+        for (const char *campo : {"EdtNovaSenha", "EdtConfirmaSenha"})
+            d->findChild<QLineEdit *>(QLatin1String(campo))->setText(nova);
+        QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("BtnAlterar")), Qt::LeftButton);
+    };
+    QuandoModal<TFormAlteraSenha>(*preenche);
+    identifica(nick, QStringLiteral("1"));
+    QCOMPARE(*dialogos, novas.size());
+    QCOMPARE(msg->Textos(), avisos);
+    QCOMPARE(login->isVisible(), !entra);
+    QCOMPARE(aposLogin, entra ? 1 : 0);
+    QCOMPARE(encerramentos, 0);
+    QCOMPARE(Sessao::SessaoCodUsuario, entra ? codigo : -1);
+    QCOMPARE(paineis.value(2), entra ? nick : QString());
+    const QString guardada = valor(QStringLiteral("select Senha from Usuarios where CodUsuario = %1").arg(codigo));
+    QVERIFY(SenhaProtegida(guardada));
+    QCOMPARE(ConfereSenha(QStringLiteral("1"), guardada), !entra);
+    if (entra)
+        QVERIFY(ConfereSenha(novas.constLast(), guardada));
+    else
+        QVERIFY(botao("BtnConfirmar")->isEnabled());
+}
+
+// A password of 64 characters fits the box and logs in; what is typed beyond it is not
+// taken.
+void TstLogin::senhaDe64Caracteres()
+{
+    const QString senha64 = QString(QStringLiteral("abcdefgh")).repeated(8);
+    QVERIFY(ExecutaSqlValores(QStringLiteral("update Usuarios set Senha = ? where Nick = 'MARIA'"),
+                              {GravaSenha(senha64)}, banco->db));
+    identifica(QStringLiteral("MARIA"), senha64 + QStringLiteral("xyz"));
+    QCOMPARE(senha()->maxLength(), 64);
+    QCOMPARE(senha()->text(), senha64);
+    QCOMPARE(erros(), QStringList());
+    QCOMPARE(Sessao::SessaoCodUsuario, 1);
 }
 
 // When the hash cannot be stored, the failure is logged and shown without the

@@ -1,6 +1,7 @@
 #include "ConectaBanco.h"
 #include "ConfigConexao.h"
 #include "Configuracoes.h"
+#include "DiagnosticoConexao.h"
 #include "Embaralha.h"
 #include "MensageiroRoteiro.h"
 #include "Sistema.h"
@@ -30,7 +31,12 @@ private slots:
     void planoDasTentativas_data();
     void planoDasTentativas();
     void sequenciaDeTentativas();
+    void loginRecusadoNaoSeRepete();
     void servidorQueNaoResponde();
+    void motivosDaFalha_data();
+    void motivosDaFalha();
+    void portas_data();
+    void portas();
 };
 
 void TstConexao::init()
@@ -214,6 +220,8 @@ class ConectorGravador : public Conector
 public:
     QStringList pedidos;
     QList<bool> respostas;   // one per Conecta call; missing answers fail
+    QStringList erros;       // the engine's text of each failure, in turn
+    QString erro;
     bool aberto = false;
     bool Conectado() const override { return aberto; }
     void Desconecta() override { aberto = false; }
@@ -221,8 +229,10 @@ public:
     {
         pedidos << QStringLiteral("%1%2/%3s").arg(servidor, porta).arg(espera);
         aberto = !respostas.isEmpty() && respostas.takeFirst();
+        erro = aberto || erros.isEmpty() ? QString() : erros.takeFirst();
         return aberto;
     }
+    QString UltimoErro() const override { return erro; }
 };
 } // namespace
 
@@ -264,6 +274,52 @@ void TstConexao::sequenciaDeTentativas()
     QCOMPARE(c3.pedidos.size(), 6);
 }
 
+void TstConexao::loginRecusadoNaoSeRepete()
+{
+    ConfigConexao cfg;
+    cfg.motor = Motor::PostgreSQL;
+    cfg.servidorPrimario = QStringLiteral("srv1");
+    cfg.portaPrimaria = QStringLiteral(",5432");
+    cfg.servidorAlternativo = QStringLiteral("srv2");
+    cfg.portaAlternativa = QStringLiteral(",6543");
+    cfg.banco = QStringLiteral("clinica");
+    cfg.usuario = QStringLiteral("quorvix");
+    const QString recusa = QStringLiteral("connection to server at \"srv1\" (10.0.0.5), port 5432 failed: FATAL:  "
+                                          "password authentication failed for user \"quorvix\"");
+
+    // Refused at the first probe: one attempt, and the reason kept.
+    ConectorGravador c1;
+    c1.erros = {recusa};
+    QStringList textos;
+    FalhaConexao falha;
+    QVERIFY(!ConectaBanco(cfg, c1, EventosConexao{[&](const QString &t) { textos << t; }, nullptr}, &falha));
+    QCOMPARE(c1.pedidos, QStringList{"srv1,5432/3s"});
+    QCOMPARE(textos.size(), 1);
+    QCOMPARE(falha.motivo, MotivoFalha::LoginRecusado);
+    QCOMPARE(falha.texto, recusa);
+    QVERIFY(MensagemFalhaConexao(cfg, falha)
+                .startsWith(QStringLiteral("Não foi possível conectar ao seu Servidor.\r\n\r\nO servidor recusou o "
+                                           "acesso do usuário \"quorvix\"")));
+
+    // A server that does not answer is tried six times, then the alternate's refusal
+    // is what the message tells.
+    ConectorGravador c2;
+    c2.erros = {QStringLiteral("timeout expired"), QStringLiteral("timeout expired"), QStringLiteral("timeout expired"),
+                recusa};
+    QVERIFY(!ConectaBanco(cfg, c2, EventosConexao{}, &falha));
+    QCOMPARE(c2.pedidos.size(), 4);
+    QCOMPARE(falha.servidor, QStringLiteral("srv2"));
+    QCOMPARE(falha.motivo, MotivoFalha::LoginRecusado);
+
+    // Nothing but silence: six attempts, and the last one's reason.
+    ConectorGravador c3;
+    for (int i = 0; i < 6; ++i)
+        c3.erros << QStringLiteral("timeout expired");
+    QVERIFY(!ConectaBanco(cfg, c3, EventosConexao{}, &falha));
+    QCOMPARE(c3.pedidos.size(), 6);
+    QCOMPARE(falha.motivo, MotivoFalha::ServidorNaoResponde);
+}
+
 void TstConexao::servidorQueNaoResponde()
 {
     // A port on this machine that nobody listens on: taken, then released.
@@ -290,6 +346,96 @@ void TstConexao::servidorQueNaoResponde()
     QVERIFY(!conector.UltimoErro().isEmpty());
     QVERIFY(t.elapsed() < 3000);   // refused at once, no timeout waited
     QSqlDatabase::removeDatabase(QStringLiteral("fechada"));
+}
+
+void TstConexao::motivosDaFalha_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("sqlstate");
+    QTest::addColumn<MotivoFalha>("motivo");
+    const QString em = QStringLiteral("connection to server at \"db\" (10.0.0.5), port 5432 failed: ");
+    QTest::newRow("senha errada") << em + "FATAL:  password authentication failed for user \"clinica\"" << ""
+                                  << MotivoFalha::LoginRecusado;
+    QTest::newRow("usuário inexistente") << em + "FATAL:  role \"clinik\" does not exist" << ""
+                                         << MotivoFalha::LoginRecusado;
+    QTest::newRow("pg_hba sem linha") << em + "FATAL:  no pg_hba.conf entry for host \"10.0.0.9\", user \"clinica\", "
+                                              "database \"quorvix\", no encryption"
+                                      << "" << MotivoFalha::LoginRecusado;
+    QTest::newRow("servidor parado") << em + "Connection refused\n\tIs the server running on that host and accepting "
+                                             "TCP/IP connections?"
+                                     << "" << MotivoFalha::ServidorNaoResponde;
+    QTest::newRow("servidor errado") << "could not translate host name \"dbx\" to address: Name or service not known"
+                                     << "" << MotivoFalha::ServidorNaoResponde;
+    QTest::newRow("sem resposta") << "timeout expired" << "" << MotivoFalha::ServidorNaoResponde;
+    QTest::newRow("banco inexistente") << em + "FATAL:  database \"quorvixx\" does not exist" << ""
+                                       << MotivoFalha::BancoInexistente;
+    QTest::newRow("sem CONNECT") << em + "FATAL:  permission denied for database \"quorvix\"\nDETAIL:  User does not "
+                                         "have CONNECT privilege."
+                                 << "" << MotivoFalha::SemPermissao;
+    QTest::newRow("sem direito no esquema") << "ERROR:  permission denied for schema public" << "42501"
+                                            << MotivoFalha::SemPermissao;
+    QTest::newRow("esquema inacessível") << "ERROR:  no schema has been selected to create in" << "3F000"
+                                         << MotivoFalha::SemPermissao;
+    QTest::newRow("SQLSTATE decide") << "ERRO:  autenticação do tipo senha falhou" << "28P01"
+                                     << MotivoFalha::LoginRecusado;
+    QTest::newRow("outro") << "ERROR:  division by zero" << "22012" << MotivoFalha::Outro;
+    QTest::newRow("nenhum") << "" << "" << MotivoFalha::Nenhum;
+}
+
+void TstConexao::motivosDaFalha()
+{
+    QFETCH(QString, texto);
+    QFETCH(QString, sqlstate);
+    QFETCH(MotivoFalha, motivo);
+    QCOMPARE(MotivoDaFalha(texto, sqlstate), motivo);
+    // Every reason tells what to do and ends with the server's own words.
+    const QString explicacao = ExplicaFalha(motivo, {QStringLiteral("db"), QStringLiteral(",5432"),
+                                                     QStringLiteral("quorvix"), QStringLiteral("clinica")}, texto);
+    QCOMPARE(explicacao.isEmpty(), motivo == MotivoFalha::Nenhum);
+    if (motivo != MotivoFalha::Nenhum)
+        QVERIFY(explicacao.endsWith(QStringLiteral("Mensagem do servidor: ") + texto.simplified()));
+}
+
+void TstConexao::portas_data()
+{
+    QTest::addColumn<QString>("porta");
+    QTest::addColumn<bool>("valida");
+    QTest::newRow("vazia: a padrão") << "" << true;
+    QTest::newRow("5432") << "5432" << true;
+    QTest::newRow("com a vírgula do arquivo") << ",6543" << true;
+    QTest::newRow("1") << "1" << true;
+    QTest::newRow("65535") << "65535" << true;
+    QTest::newRow("0") << "0" << false;
+    QTest::newRow("65536") << "65536" << false;
+    QTest::newRow("negativa") << "-1" << false;
+    QTest::newRow("texto") << "pg" << false;
+    QTest::newRow("com espaço dentro") << "54 32" << false;
+}
+
+void TstConexao::portas()
+{
+    QFETCH(QString, porta);
+    QFETCH(bool, valida);
+    QCOMPARE(PortaValida(porta), valida);
+    ConfigConexao cfg;
+    cfg.provedor = QStringLiteral("PostgreSQL");
+    cfg.servidorPrimario = QStringLiteral("srv1");
+    cfg.portaPrimaria = porta;
+    cfg.banco = QStringLiteral("clinica");
+    cfg.usuario = QStringLiteral("quorvix");
+    cfg.senha = QStringLiteral("s");
+    const QString erro = GravaArquivoConfiguracao(arquivo(), cfg);
+    QCOMPARE(erro.isEmpty(), valida);
+    if (!valida) {
+        QVERIFY2(erro.contains(QStringLiteral("from 1 to 65535")), qPrintable(erro));
+        QVERIFY(!QFile::exists(arquivo()));
+        // A file whose port was written by hand is refused when read.
+        QStringList l = linhasPg();
+        l[5] = porta;
+        grava(l);
+        ConfigConexao lido;
+        QCOMPARE(int(LeArquivoConfiguracao(arquivo(), lido)), int(LeituraConfig::Invalida));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstConexao)

@@ -2,6 +2,7 @@
 #include "AtualizaBandoDadosVestalia.h"
 #include "AuxiliarEsquema.h"
 #include "BancoTeste.h"
+#include "ConectaBanco.h"
 #include "Dialeto.h"
 #include "MensageiroRoteiro.h"
 #include "MotorAtualizacao.h"
@@ -346,6 +347,61 @@ private slots:
                  LeCarimbo(QStringLiteral("2026-12-16 09:00:00")));
         QCOMPARE(Valor(d, QStringLiteral("select UltimaVersao from Parametros")), QStringLiteral("1903141730"));
         QCOMPARE(Valor(d, QStringLiteral("select count(*) from LogErroSistema")), QStringLiteral("0"));
+    }
+
+    // The clinic's role is not a superuser and may create tables but not extensions:
+    // the trigram step is refused, is not stamped, and the start-up says what the
+    // server's administrator must grant. Once it is granted, the next start applies it.
+    void passoRecusadoPorFaltaDeDireito()
+    {
+        if (BancoTeste::MotorEmTeste() != Motor::PostgreSQL)
+            QSKIP("the rights of a PostgreSQL role");
+        BancoTeste novo(QStringLiteral("recusa"));
+        QVERIFY(novo.Valido());
+        const QString papel = BancoTeste::PapelClinica();
+        QVERIFY(Executa(novo.db, QStringLiteral("grant usage, create on schema public to %1").arg(papel)));
+        const ConfigConexao cfg = novo.ConfigPapelClinica();
+        const QString nome = QStringLiteral("papel_clinica");
+        {
+            ConectorQt conector(cfg, nome);
+            QVERIFY(conector.Conecta(cfg.servidorPrimario, cfg.portaPrimaria, 5));
+        }
+        QSqlDatabase clinica = QSqlDatabase::database(nome);
+        QVERIFY(Dialeto::Para(clinica).PreparaConexao(clinica));
+        const QString indice = Dialeto::Para(clinica).SqlExisteIndice(QStringLiteral("Clientes"),
+                                                                       QStringLiteral("IX_Clientes_CliNome_Busca"));
+        const QString carimbo = QStringLiteral("select UltimaAtualizacaoVestalia from ParametrosVestalia");
+        {
+            MensageiroRoteiro msg;
+            QVERIFY(!PreparaBancoDeDados(clinica));
+            QCOMPARE(msg.Quantos(Mensageiro::Tipo::Erro), 1);
+            QString erro;
+            for (const auto &m : std::as_const(msg.mensagens))
+                if (m.tipo == Mensageiro::Tipo::Erro)
+                    erro = m.texto;
+            for (const QString &parte :
+                 {QStringLiteral("recusou uma atualização do banco de dados por falta de permissão do usuário \"%1\": "
+                                 "extensão pg_trgm (passo 18/03/2019 08:00).").arg(papel),
+                  QStringLiteral("Mensagem do servidor: ERROR: permission denied to create extension \"pg_trgm\""),
+                  QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm;"),
+                  QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2;").arg(cfg.banco, papel)})
+                QVERIFY2(erro.contains(parte), qPrintable(erro));
+        }
+        QCOMPARE(LeCarimbo(Valor(novo.db, carimbo)), LeCarimbo(QStringLiteral("2019-03-14 10:43:00")));
+        QCOMPARE(Valor(novo.db, indice), QStringLiteral("0"));
+
+        QVERIFY(Executa(novo.db, QStringLiteral("create extension pg_trgm")));
+        {
+            MensageiroRoteiro msg;
+            QVERIFY(PreparaBancoDeDados(clinica));
+            QCOMPARE(msg.Quantos(Mensageiro::Tipo::Erro), 0);
+        }
+        // every later step runs once the right is there
+        QCOMPARE(LeCarimbo(Valor(novo.db, carimbo)), LeCarimbo(QStringLiteral("2026-12-16 09:00:00")));
+        QCOMPARE(Valor(novo.db, indice), QStringLiteral("1"));
+        clinica.close();
+        clinica = QSqlDatabase();
+        QSqlDatabase::removeDatabase(nome);
     }
 };
 

@@ -42,6 +42,32 @@ int BancoTeste::PortaPostgres()
     return f.readAll().trimmed().toInt();
 }
 
+namespace {
+QString linhaDoCluster(const char *arquivo)
+{
+    QFile f(pastaCluster() + QLatin1Char('/') + QLatin1String(arquivo));
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll()).trimmed();
+}
+} // namespace
+
+QString BancoTeste::PapelClinica() { return linhaDoCluster("role"); }
+QString BancoTeste::SenhaPapelClinica() { return linhaDoCluster("role_password"); }
+
+QString BancoTeste::NomeUnico(const QString &prefixo)
+{
+    return prefixo + QUuid::createUuid().toString(QUuid::Id128).left(16);
+}
+
+ConfigConexao BancoTeste::ConfigPapelClinica() const
+{
+    ConfigConexao c = Config();
+    c.usuario = PapelClinica();
+    c.senha = SenhaPapelClinica();
+    return c;
+}
+
 BancoTeste::BancoTeste(const QString &nome)
     : nomeConexao(nome)
 {
@@ -53,7 +79,7 @@ BancoTeste::BancoTeste(const QString &nome)
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
         db.open();
     } else {
-        nomeBanco = QStringLiteral("qvx_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+        nomeBanco = NomeUnico(QStringLiteral("qvx_"));
         {
             QSqlDatabase adm = abrePostgres(nomeConexao + QStringLiteral("_adm"), QStringLiteral("postgres"));
             QSqlQuery q(adm);

@@ -24,6 +24,16 @@ public:
     QSqlDatabase SegundaConexao(const QString &nome) const;
     // Port of the test cluster (PostgreSQL), 0 otherwise.
     static int PortaPostgres();
+    // The cluster's own role: not a superuser, logs in with its password over TCP
+    // (scram-sha-256), as a clinic's role does on a real server.
+    static QString PapelClinica();
+    static QString SenhaPapelClinica();
+    // A configuration that reaches this database as that role.
+    ConfigConexao ConfigPapelClinica() const;
+    // The database's name (PostgreSQL) or file (SQLite).
+    QString NomeBanco() const { return nomeBanco; }
+    // A name no other test of the cluster uses (roles and databases are cluster-wide).
+    static QString NomeUnico(const QString &prefixo);
 
 private:
     QString nomeConexao;
