@@ -16,12 +16,13 @@ qint64 DuplicaCargo(qint64 codigo, const QSqlDatabase &db, const QString &tela)
         return -1;
     bool ok = false;
     const QString velho = QString::number(codigo);
-    const TRetornaSQLCampos cargo = RetornaSqlCampos(
-        QStringLiteral("select CargoDescricao, Comissao from Cargos where CargoCodigo = ") + velho, db, tela, QString(), false);
+    const TRetornaSQLCampos cargo =
+        RetornaSqlCampos(QStringLiteral("select CargoDescricao, Comissao from Cargos where CargoCodigo = ") + velho,
+                         {.db = db, .tela = tela, .mostra = false});
     if (!cargo.Ok() || cargo.size() < 3)
         return -1;
-    const QString maximo = RetornaSql(QStringLiteral("select max(CargoCodigo) from Cargos"), db, tela, QString(), false,
-                                      true, &ok);
+    const QString maximo = RetornaSql(QStringLiteral("select max(CargoCodigo) from Cargos"),
+                                      {.db = db, .tela = tela, .mostra = false, .ok = &ok});
     if (!ok)
         return -1;
     const qint64 novo = qMax<qint64>(0, InteiroSQL(QStringLiteral("0") + maximo.trimmed()).value_or(0)) + 1;
@@ -29,12 +30,13 @@ qint64 DuplicaCargo(qint64 codigo, const QSqlDatabase &db, const QString &tela)
     QVariant comissao = cargo[2];
     if (comissao.toString().isEmpty())
         comissao = QVariant(QMetaType::fromType<QString>());
-    if (!ExecutaSqlValores(QStringLiteral("insert into Cargos (CargoCodigo, CargoDescricao, Comissao, Usu_Insert, Dt_Insert) "
-                                          "values (%1, ?, ?, %2, '%3')")
-                               .arg(n)
-                               .arg(Sessao::SessaoCodUsuario)
-                               .arg(DataHoraISO(Relogio::Agora())),
-                           {cargo[1].trimmed() + QStringLiteral("_Duplicado"), comissao}, db, tela, false))
+    if (!ExecutaSqlValores(
+            QStringLiteral("insert into Cargos (CargoCodigo, CargoDescricao, Comissao, Usu_Insert, Dt_Insert) "
+                           "values (%1, ?, ?, %2, '%3')")
+                .arg(n)
+                .arg(Sessao::SessaoCodUsuario)
+                .arg(DataHoraISO(Relogio::Agora())),
+            {cargo[1].trimmed() + QStringLiteral("_Duplicado"), comissao}, {.db = db, .tela = tela, .mostra = false}))
         return -1;
     const QStringList comandos{
         QStringLiteral("delete from CargosAut where (CargoCodigo = %1)"
@@ -44,7 +46,7 @@ qint64 DuplicaCargo(qint64 codigo, const QSqlDatabase &db, const QString &tela)
                        "select %1, CodTela, Abrir, Incluir, Alterar, Excluir from CargosAut where CargoCodigo = %2")
             .arg(n, velho),
     };
-    if (!ExecutaSql(comandos, db, tela, QString(), false))
+    if (!ExecutaSql(comandos, {.db = db, .tela = tela, .mostra = false}))
         return -1;
     return t.Confirma() ? novo : -1;
 }
@@ -54,16 +56,17 @@ bool ExcluiTelaDosCargos(qint64 codTela, const QSqlDatabase &db, const QString &
     const QString c = QString::number(codTela);
     return ExecutaSql(QStringList{QStringLiteral("delete from CargosAut   where CodTela = ") + c,
                                   QStringLiteral("delete from CargosTelas where CodTela = ") + c},
-                      db, tela);
+                      {.db = db, .tela = tela});
 }
 
 bool ExcluiTela(qint64 codTela, const QSqlDatabase &db, const QString &tela)
 {
     return ExecutaSql(
-        QStringList{QStringLiteral("delete from CargosTelas     where CodTela = ") + QString::number(codTela),
-                    QStringLiteral("delete from CargosAut       where not CodTela in (select codtela from CargosTelas)"),
-                    QStringLiteral("delete from CargosAuditoria where not CodTela in (select codtela from CargosTelas)")},
-        db, tela);
+        QStringList{
+            QStringLiteral("delete from CargosTelas     where CodTela = ") + QString::number(codTela),
+            QStringLiteral("delete from CargosAut       where not CodTela in (select codtela from CargosTelas)"),
+            QStringLiteral("delete from CargosAuditoria where not CodTela in (select codtela from CargosTelas)")},
+        {.db = db, .tela = tela});
 }
 
 // --- ModeloAutorizacoes ----------------------------------------------------------------
@@ -174,7 +177,7 @@ bool ModeloAutorizacoes::setData(const QModelIndex &i, const QVariant &valor, in
                             .arg(Colunas.at(i.column() - 1), v)
                             .arg(l.cargo)
                             .arg(l.codTela);
-    if (!ExecutaSql(sql, db, nomeTela))
+    if (!ExecutaSql(sql, {.db = db, .tela = nomeTela}))
         return false;
     l.direitos[i.column() - 1] = v;
     emit dataChanged(i, i);

@@ -303,10 +303,10 @@ void TFormLogIn::saiUsuario()
         return;
     }
     if (nick == QLatin1String("ADM"))
-        ExecutaSql(QStringLiteral("update usuarios set Nome = %1 where Nick='ADM'").arg(TextoSQL(NomeSuporte())), db,
-                   QLatin1String(TelaLogIn));
-    const QString lido = RetornaSql(QStringLiteral("Select Nome from Usuarios Where Nick = ") + TextoSQL(nick), db,
-                                    QLatin1String(TelaLogIn));
+        ExecutaSql(QStringLiteral("update usuarios set Nome = %1 where Nick='ADM'").arg(TextoSQL(NomeSuporte())),
+                   {.db = db, .tela = QLatin1String(TelaLogIn)});
+    const QString lido = RetornaSql(QStringLiteral("Select Nome from Usuarios Where Nick = ") + TextoSQL(nick),
+                                    {.db = db, .tela = QLatin1String(TelaLogIn)});
     nome->setText(RemoveAcentos(lido).toUpper());
     ajustaAltura();
 }

@@ -282,7 +282,8 @@ bool TFormRelAuditoriaAcesso::confereCodigo(QLineEdit *caixa, QLabel *rotulo, co
         return true;
     // a pasted text that is not a whole number is an unknown code, never SQL
     const auto codigo = ValidaInteiro(texto) ? InteiroSQL(texto) : std::nullopt;
-    const QString nome = codigo ? RetornaSql(sql + QString::number(*codigo), db, objectName()) : QString();
+    const QString nome =
+        codigo ? RetornaSql(sql + QString::number(*codigo), {.db = db, .tela = objectName()}) : QString();
     if (nome.isEmpty()) {
         caixa->clear();
         caixa->setFocus();

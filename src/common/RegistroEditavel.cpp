@@ -263,7 +263,7 @@ bool RegistroEditavel::confereUnicos()
             condicoes << QLatin1Char('(') + def.restricao + QLatin1Char(')');
         const QString achado = RetornaSql(QStringLiteral("select ") + def.chave + QStringLiteral(" from ") + def.tabela
                                               + QStringLiteral(" where ") + condicoes.join(QStringLiteral(" and ")),
-                                          db, nomeTela)
+                                          {.db = db, .tela = nomeTela})
                                    .trimmed();
         if (!achado.isEmpty()) {
             MsgAviso(u.mensagem);
@@ -281,8 +281,8 @@ bool RegistroEditavel::escreve(qint64 &codigo)
     // a list still being read would hold an old snapshot of the embedded database
     ModeloRegistros::ConcluiLeituras(db);
     Transacao unidade(db);
-    // inside a unit the screen already began, the save joins it
-    Transacao *ativa = unidade.Iniciada() ? &unidade : Transacao::Ativa(db);
+    // inside a unit the screen already began, the save is a savepoint of it
+    Transacao *ativa = unidade.Iniciada() ? &unidade : nullptr;
     if (!ativa) {
         TrataFalhaSql(db, QStringLiteral("begin transaction"), db.lastError().isValid() ? db.lastError()
                           : QSqlError(QString(), QStringLiteral("O banco de dados está ocupado por outra estação."),
@@ -309,7 +309,7 @@ bool RegistroEditavel::escreve(qint64 &codigo)
                               nomeTela, true, true);
                 return desfaz();
             }
-            const QString r = RetornaSql(maximo, db, nomeTela, QString(), true, true, &ok);
+            const QString r = RetornaSql(maximo, {.db = db, .tela = nomeTela, .ok = &ok});
             if (!ok)
                 return desfaz();
             codigo = qMax<qint64>(0, InteiroSQL(QStringLiteral("0") + r.trimmed()).value_or(0)) + 1;
@@ -439,7 +439,7 @@ bool RegistroEditavel::referenciado(qint64 codigo)
         QString sql = QStringLiteral("select %1 from %2 where %1 = %3").arg(r.coluna, r.tabela).arg(codigo);
         if (!r.condicao.trimmed().isEmpty())
             sql += QStringLiteral(" and (") + r.condicao + QLatin1Char(')');
-        if (!RetornaSql(sql, db, nomeTela).trimmed().isEmpty()) {
+        if (!RetornaSql(sql, {.db = db, .tela = nomeTela}).trimmed().isEmpty()) {
             MsgAviso(r.mensagem);
             return true;
         }
@@ -471,7 +471,7 @@ bool RegistroEditavel::Excluir()
         comandos = def.exclusoesDependentes(codigo);
     comandos << QStringLiteral("delete from %1 where %2 = %3").arg(def.tabela, def.chave).arg(codigo);
     ModeloRegistros::ConcluiLeituras(db);
-    const bool ok = ExecutaSql(comandos, db, nomeTela);
+    const bool ok = ExecutaSql(comandos, {.db = db, .tela = nomeTela});
     defineEstado(Navegando);
     if (!ok)
         return false;

@@ -164,15 +164,15 @@ bool CorrigeCadastro(const QSqlDatabase &db)
     const QString tela = QStringLiteral("FormCidades");
     return ExecutaSql(QStringLiteral("update Cidades set IBGECodPais = null "
                                      "where IBGECodPais is not null and (IBGECodPais < 1 or IBGECodPais > 9999)"),
-                      db, tela)
-           && ExecutaSql(QStringLiteral("update Cidades set IBGECodPais = 1058 "
-                                        "where coalesce(IBGECodPais, 0) <> 1058 and upper(trim(Pais)) = 'BRASIL'"),
-                         db, tela)
-           && ExecutaSql(QStringLiteral("update Cidades set Pais = 'BRASIL' "
-                                        "where IBGECodPais = 1058 and upper(trim(Pais)) <> 'BRASIL'"),
-                         db, tela)
-           && AlteraColuna(QString(), QStringLiteral("Cidades"), QStringLiteral("DDD"), QStringLiteral("drop column"),
-                           QString(), db);
+                      {.db = db, .tela = tela})
+        && ExecutaSql(QStringLiteral("update Cidades set IBGECodPais = 1058 "
+                                     "where coalesce(IBGECodPais, 0) <> 1058 and upper(trim(Pais)) = 'BRASIL'"),
+                      {.db = db, .tela = tela})
+        && ExecutaSql(QStringLiteral("update Cidades set Pais = 'BRASIL' "
+                                     "where IBGECodPais = 1058 and upper(trim(Pais)) <> 'BRASIL'"),
+                      {.db = db, .tela = tela})
+        && AlteraColuna(QString(), QStringLiteral("Cidades"), QStringLiteral("DDD"), QStringLiteral("drop column"),
+                        QString(), db);
 }
 
 DefinicaoCadastro Definicao()

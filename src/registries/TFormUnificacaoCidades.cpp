@@ -102,13 +102,14 @@ TFormUnificacaoCidades::TFormUnificacaoCidades(QWidget *parent, const QSqlDataba
     l->addLayout(listas, 1);
     l->addLayout(botoes);
 
-    LigaCampoSelecao(codigo, selecao, [this] { return new TFormSelCidade(nullptr, db); },
-                     [this](const ResultadoSelecao &r) {
-                         const TRetornaSQLCampos c = RetornaSqlCampos(
-                             QStringLiteral("select Nome, UF from Cidades where CidCodigo = %1").arg(r.codigo), db,
-                             NomeTelaUnificacao);
-                         nome->setText(c[1].trimmed() + QStringLiteral(" - ") + c[2].trimmed());
-                     });
+    LigaCampoSelecao(
+        codigo, selecao, [this] { return new TFormSelCidade(nullptr, db); },
+        [this](const ResultadoSelecao &r) {
+            const TRetornaSQLCampos c =
+                RetornaSqlCampos(QStringLiteral("select Nome, UF from Cidades where CidCodigo = %1").arg(r.codigo),
+                                 {.db = db, .tela = NomeTelaUnificacao});
+            nome->setText(c[1].trimmed() + QStringLiteral(" - ") + c[2].trimmed());
+        });
     connect(escolhe, &QPushButton::clicked, this, [this] { Move(disponiveis, escolhidas); });
     connect(devolve, &QPushButton::clicked, this, [this] { Move(escolhidas, disponiveis); });
     connect(unificar, &QPushButton::clicked, this, &TFormUnificacaoCidades::Unificar);
@@ -124,9 +125,10 @@ void TFormUnificacaoCidades::Preenche()
     const QString sep = QStringLiteral("\n");
     bool ok = false;
     const QString linhas = RetornaSqlLista(
-        QStringLiteral("select cast(CidCodigo as varchar(12)) || '|' || coalesce(UF, '') || ' - ' || coalesce(Nome, '') "
-                       "from Cidades order by UF, Nome"),
-        sep, db, QString(), NomeTelaUnificacao, &ok);
+        QStringLiteral(
+            "select cast(CidCodigo as varchar(12)) || '|' || coalesce(UF, '') || ' - ' || coalesce(Nome, '') "
+            "from Cidades order by UF, Nome"),
+        sep, {.db = db, .tela = NomeTelaUnificacao, .ok = &ok});
     if (!ok)
         return;
     for (const QString &linha : linhas.split(sep, Qt::SkipEmptyParts)) {
@@ -156,10 +158,10 @@ bool TFormUnificacaoCidades::ConfereCodigo()
         return true;
     }
     const auto n = InteiroSQL(texto);
-    const QString achado =
-        n ? RetornaSql(QStringLiteral("select Nome from Cidades where CidCodigo = %1").arg(*n), db, NomeTelaUnificacao)
-                .trimmed()
-          : QString();
+    const QString achado = n ? RetornaSql(QStringLiteral("select Nome from Cidades where CidCodigo = %1").arg(*n),
+                                          {.db = db, .tela = NomeTelaUnificacao})
+                                   .trimmed()
+                             : QString();
     if (achado.isEmpty()) {
         nome->clear();
         MsgAviso(QStringLiteral("Cidade não Cadastrada!"));
