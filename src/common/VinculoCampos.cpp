@@ -1,6 +1,6 @@
 #include "VinculoCampos.h"
 #include "ConjuntoRegistros.h"
-#include "FiltrosTecla.h"
+#include "FiltrosEdicao.h"
 #include "Mascaras.h"
 #include "Mensagens.h"
 #include "RegistroEditavel.h"

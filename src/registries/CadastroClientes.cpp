@@ -4,7 +4,7 @@
 #include "ContatosClientes.h"
 #include "ContratoSelecao.h"
 #include "Dialeto.h"
-#include "FiltrosTecla.h"
+#include "FiltrosEdicao.h"
 #include "GanchosAcesso.h"
 #include "GradeRegistros.h"
 #include "Mascaras.h"

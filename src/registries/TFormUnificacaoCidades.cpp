@@ -1,7 +1,7 @@
 #include "TFormUnificacaoCidades.h"
 #include "ContratoSelecao.h"
 #include "Dialeto.h"
-#include "FiltrosTecla.h"
+#include "FiltrosEdicao.h"
 #include "Mensagens.h"
 #include "NFuncoesADO.h"
 #include "TFormSelCidade.h"
