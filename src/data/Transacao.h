@@ -36,7 +36,8 @@ public:
     void Desfaz();
 
     // PostgreSQL: serialises a numbering (maximum + 1) of one table across
-    // workstations until the outermost transaction ends. SQLite needs nothing more.
+    // workstations until the outermost transaction ends (or this unit, a savepoint, is
+    // rolled back). SQLite needs nothing more.
     bool Serializa(const QString &nomeTabela);
 
     struct ErroPendente {
