@@ -17,12 +17,13 @@ qint64 DuplicaCargo(qint64 codigo, const QSqlDatabase &db, const QString &tela)
         return -1;
     bool ok = false;
     const QString velho = QString::number(codigo);
-    const TRetornaSQLCampos cargo = RetornaSqlCampos(
-        QStringLiteral("select CargoDescricao, Comissao from Cargos where CargoCodigo = ") + velho, db, tela, QString(), false);
+    const TRetornaSQLCampos cargo =
+        RetornaSqlCampos(QStringLiteral("select CargoDescricao, Comissao from Cargos where CargoCodigo = ") + velho,
+                         {.db = db, .tela = tela, .mostra = false});
     if (!cargo.Ok() || cargo.size() < 3)
         return -1;
-    const QString maximo = RetornaSql(QStringLiteral("select max(CargoCodigo) from Cargos"), db, tela, QString(), false,
-                                      true, &ok);
+    const QString maximo = RetornaSql(QStringLiteral("select max(CargoCodigo) from Cargos"),
+                                      {.db = db, .tela = tela, .mostra = false, .ok = &ok});
     if (!ok)
         return -1;
     const qint64 novo = qMax<qint64>(0, InteiroSQL(QStringLiteral("0") + maximo.trimmed()).value_or(0)) + 1;
@@ -33,7 +34,7 @@ qint64 DuplicaCargo(qint64 codigo, const QSqlDatabase &db, const QString &tela)
     if (!ExecutaSqlValores(QStringLiteral("insert into Cargos (CargoCodigo, CargoDescricao, Comissao, Usu_Insert, Dt_Insert) "
                                           "values (%1, ?, ?, %2, '%3')")
                                .arg(n, QString::number(Sessao::SessaoCodUsuario), DataHoraISO(Relogio::Agora())),
-                           {cargo[1].trimmed() + QStringLiteral("_Duplicado"), comissao}, db, tela, false))
+                           {cargo[1].trimmed() + QStringLiteral("_Duplicado"), comissao}, {.db = db, .tela = tela, .mostra = false}))
         return -1;
     const QStringList comandos{
         QStringLiteral("delete from CargosAut where (CargoCodigo = %1)"
@@ -43,7 +44,7 @@ qint64 DuplicaCargo(qint64 codigo, const QSqlDatabase &db, const QString &tela)
                        "select %1, CodTela, Abrir, Incluir, Alterar, Excluir from CargosAut where CargoCodigo = %2")
             .arg(n, velho),
     };
-    if (!ExecutaSql(comandos, db, tela, QString(), false))
+    if (!ExecutaSql(comandos, {.db = db, .tela = tela, .mostra = false}))
         return -1;
     return t.Confirma() ? novo : -1;
 }
@@ -53,16 +54,17 @@ bool ExcluiTelaDosCargos(qint64 codTela, const QSqlDatabase &db, const QString &
     const QString c = QString::number(codTela);
     return ExecutaSql(QStringList{QStringLiteral("delete from CargosAut   where CodTela = ") + c,
                                   QStringLiteral("delete from CargosTelas where CodTela = ") + c},
-                      db, tela);
+                      {.db = db, .tela = tela});
 }
 
 bool ExcluiTela(qint64 codTela, const QSqlDatabase &db, const QString &tela)
 {
     return ExecutaSql(
-        QStringList{QStringLiteral("delete from CargosTelas     where CodTela = ") + QString::number(codTela),
-                    QStringLiteral("delete from CargosAut       where not CodTela in (select codtela from CargosTelas)"),
-                    QStringLiteral("delete from CargosAuditoria where not CodTela in (select codtela from CargosTelas)")},
-        db, tela);
+        QStringList{
+            QStringLiteral("delete from CargosTelas     where CodTela = ") + QString::number(codTela),
+            QStringLiteral("delete from CargosAut       where not CodTela in (select codtela from CargosTelas)"),
+            QStringLiteral("delete from CargosAuditoria where not CodTela in (select codtela from CargosTelas)")},
+        {.db = db, .tela = tela});
 }
 
 // --- ModeloAutorizacoes ----------------------------------------------------------------
@@ -171,7 +173,7 @@ bool ModeloAutorizacoes::setData(const QModelIndex &i, const QVariant &valor, in
         return false;
     const QString sql = QStringLiteral("update CargosAut set %1 = '%2' where CargoCodigo = %3 and CodTela = %4")
                             .arg(Colunas.at(i.column() - 1), v, QString::number(l.cargo), QString::number(l.codTela));
-    if (!ExecutaSql(sql, db, nomeTela))
+    if (!ExecutaSql(sql, {.db = db, .tela = nomeTela}))
         return false;
     l.direitos[i.column() - 1] = v;
     emit dataChanged(i, i);

@@ -9,5 +9,5 @@ bool GravaSenhaUsuario(int codUsuario, const QString &senha, const QString &tela
     if (hash.isEmpty())
         return false;
     return ExecutaSqlValores(QStringLiteral("update Usuarios set Senha = ? where CodUsuario = ?"),
-                             QVariantList{hash, codUsuario}, db, tela);
+                             QVariantList{hash, codUsuario}, {.db = db, .tela = tela});
 }

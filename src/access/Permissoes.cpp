@@ -23,14 +23,14 @@ void expurgaAuditoria(const QSqlDatabase &db)
     const QString dias = QStringLiteral("select COALESCE((select %1 from Parametros), 99)")
                              .arg(d.DiferencaData(Dialeto::Unidade::Dia, QStringLiteral("UltimaAtualizacaoAuditoria"), d.Agora()));
     bool ok = false;
-    QString r = RetornaSql(dias, db, QString(), QString(), false, false, &ok);
+    QString r = RetornaSql(dias, {.db = db, .mostra = false, .registra = false, .ok = &ok});
     if (!ok) {
         // an older database without the purge column
         AlteraColuna(QStringLiteral("not"), QStringLiteral("Parametros"), QStringLiteral("UltimaAtualizacaoAuditoria"),
                      QStringLiteral("add"), QStringLiteral("datetime"), db);
         ExecutaSql(QStringLiteral("update Parametros set UltimaAtualizacaoAuditoria = %1 where UltimaAtualizacaoAuditoria is null")
                        .arg(d.SomaData(Dialeto::Unidade::Dia, d.Agora(), QStringLiteral("-360"))), db);
-        r = RetornaSql(dias, db, QString(), QString(), true, true, &ok);
+        r = RetornaSql(dias, {.db = db, .ok = &ok});
     }
     if (!ok || r.toLongLong() <= 0)
         return;
@@ -77,8 +77,9 @@ std::optional<bool> registra(const QString &tela, const QSqlDatabase &db)
     bool nova = false;
     if (tela != QLatin1String(NovoUsuario)) {
         bool ok = false;
-        const QString codigo = RetornaSql(QStringLiteral("select CodTela from CargosTelas where Descricao = %1").arg(texto),
-                                          db, QLatin1String(TelaPermissoes), QString(), true, true, &ok);
+        const QString codigo =
+            RetornaSql(QStringLiteral("select CodTela from CargosTelas where Descricao = %1").arg(texto),
+                       {.db = db, .tela = QLatin1String(TelaPermissoes), .ok = &ok});
         if (!ok)
             return std::nullopt;
         if (codigo.isEmpty()) {
@@ -89,7 +90,7 @@ std::optional<bool> registra(const QString &tela, const QSqlDatabase &db)
                 ? QStringLiteral("insert into CargosTelas (Descricao) values (%1)").arg(texto)
                 : QStringLiteral("insert into CargosTelas (CodTela, Descricao) select COALESCE((select max(CodTela) from "
                                  "CargosTelas), 0) + 1, %1").arg(texto);
-            if (!ExecutaSql(insere, db, QLatin1String(TelaPermissoes)))
+            if (!ExecutaSql(insere, {.db = db, .tela = QLatin1String(TelaPermissoes)}))
                 return std::nullopt;
         }
     }
@@ -102,7 +103,8 @@ std::optional<bool> registra(const QString &tela, const QSqlDatabase &db)
     const QString administrador = QStringLiteral(
         "update CargosAut set Abrir = 'S', Incluir = 'S', Alterar = 'S', Excluir = 'S' "
         "where CargoCodigo = (select min(CargoCodigo) from Cargos)");
-    if (!ExecutaSql(faltantes, db, QLatin1String(TelaPermissoes)) || !ExecutaSql(administrador, db, QLatin1String(TelaPermissoes)))
+    if (!ExecutaSql(faltantes, {.db = db, .tela = QLatin1String(TelaPermissoes)})
+        || !ExecutaSql(administrador, {.db = db, .tela = QLatin1String(TelaPermissoes)}))
         return std::nullopt;
     if (!t.Confirma())
         return std::nullopt;
@@ -167,7 +169,7 @@ bool PermissoesTela(const QString &tela, const QString &letra, bool mostra, int 
                                   "values (%1, %2, %3, %4, %5, %6)")
                        .arg(Dialeto::Para(db).Agora(), QString::number(Sessao::SessaoLoja), QString::number(papel),
                             QString::number(Sessao::SessaoCodUsuario), codTela, TextoSQL(letra)),
-                   db, QLatin1String(TelaPermissoes));
+                   {.db = db, .tela = QLatin1String(TelaPermissoes)});
     Sistema::ChamaRecolheMenu();
     return true;
 }

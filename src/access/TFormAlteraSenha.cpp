@@ -64,9 +64,9 @@ TFormAlteraSenha::TFormAlteraSenha(const QSqlDatabase &banco, QWidget *parent)
 void TFormAlteraSenha::altera()
 {
     bool lida = false;
-    const QString armazenada = RetornaSql(
-        QStringLiteral("Select Senha from Usuarios Where CodUsuario=%1").arg(Sessao::SessaoCodUsuario), db,
-        QLatin1String(TelaAlteraSenha), QString(), true, true, &lida);
+    const QString armazenada =
+        RetornaSql(QStringLiteral("Select Senha from Usuarios Where CodUsuario=%1").arg(Sessao::SessaoCodUsuario),
+                   {.db = db, .tela = QLatin1String(TelaAlteraSenha), .ok = &lida});
     if (!lida)
         return;   // logged and shown; nothing is compared with an unread value
     if (!ConfereSenha(atual->text(), armazenada)) {

@@ -304,10 +304,10 @@ void TFormLogIn::saiUsuario()
         return;
     }
     if (nick == QLatin1String("ADM"))
-        ExecutaSql(QStringLiteral("update usuarios set Nome = %1 where Nick='ADM'").arg(TextoSQL(NomeSuporte())), db,
-                   QLatin1String(TelaLogIn));
-    const QString lido = RetornaSql(QStringLiteral("Select Nome from Usuarios Where Nick = ") + TextoSQL(nick), db,
-                                    QLatin1String(TelaLogIn));
+        ExecutaSql(QStringLiteral("update usuarios set Nome = %1 where Nick='ADM'").arg(TextoSQL(NomeSuporte())),
+                   {.db = db, .tela = QLatin1String(TelaLogIn)});
+    const QString lido = RetornaSql(QStringLiteral("Select Nome from Usuarios Where Nick = ") + TextoSQL(nick),
+                                    {.db = db, .tela = QLatin1String(TelaLogIn)});
     nome->setText(RemoveAcentos(lido).toUpper());
     ajustaAltura();
 }
@@ -421,7 +421,7 @@ bool TFormLogIn::trocaSenhaInicial()
             return false;
         }
         bool lida = false;
-        const QString nova = RetornaSql(guardada, db, QLatin1String(TelaLogIn), QString(), true, true, &lida);
+        const QString nova = RetornaSql(guardada, {.db = db, .tela = QLatin1String(TelaLogIn), .ok = &lida});
         if (!lida)
             return false;
         if (!ConfereSenha(Configuracoes::Valor(QStringLiteral("Instalacao/SenhaInicialSuporte")), nova))

@@ -2,7 +2,7 @@
 #include "CampoBusca.h"
 #include "Datas.h"
 #include "Dialeto.h"
-#include "FiltrosTecla.h"
+#include "FiltrosEdicao.h"
 #include "Mensagens.h"
 #include "NFuncoesADO.h"
 #include "Parametros.h"

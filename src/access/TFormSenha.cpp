@@ -85,19 +85,21 @@ void TFormSenha::confirma()
     const QString nick = TextoSQL(usuario->text());
     const QString tela = QLatin1String(TelaSenha);
     bool lida = false;
-    const QString armazenada = RetornaSql(QStringLiteral("select senha from usuarios where nick = ") + nick, db, tela,
-                                          QString(), true, true, &lida);
+    const QString armazenada = RetornaSql(QStringLiteral("select senha from usuarios where nick = ") + nick,
+                                          {.db = db, .tela = tela, .ok = &lida});
     if (!lida || !ConfereSenha(senha->text(), armazenada)) {
         recusa(QStringLiteral("Dados incorretos !"));
         return;
     }
     // A suspended or cancelled user releases nothing, whatever his role may do.
-    const QString status = RetornaSql(QStringLiteral("select Status from usuarios where nick = ") + nick, db, tela);
+    const QString status =
+        RetornaSql(QStringLiteral("select Status from usuarios where nick = ") + nick, {.db = db, .tela = tela});
     if (status.trimmed() != QLatin1String("A")) {
         recusa(QStringLiteral("Não permitido !"));
         return;
     }
-    const QString cargo = RetornaSql(QStringLiteral("select Cargo       from usuarios where nick = ") + nick, db, tela);
+    const QString cargo =
+        RetornaSql(QStringLiteral("select Cargo       from usuarios where nick = ") + nick, {.db = db, .tela = tela});
     Sessao::AreaTroca(4) = cargo;
     // -1 would stand for the session's role: a user without a role of his own has no rights.
     const auto papel = InteiroSQL(cargo);
@@ -106,7 +108,8 @@ void TFormSenha::confirma()
         return;
     }
     Sessao::AreaTroca(2) = true;
-    Sessao::AreaTroca(3) = RetornaSql(QStringLiteral("select CodUsuario from usuarios where nick = ") + nick, db, tela);
+    Sessao::AreaTroca(3) =
+        RetornaSql(QStringLiteral("select CodUsuario from usuarios where nick = ") + nick, {.db = db, .tela = tela});
     Sessao::AreaTroca(5) = usuario->text();
     accept();
 }

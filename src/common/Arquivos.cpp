@@ -2,12 +2,9 @@
 #include "Lancador.h"
 #include "Mensagens.h"
 #include "Sistema.h"
-#include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -97,24 +94,6 @@ QString ConverteBmpJpg(const QString &bitmap, bool apagaBitmap)
     if (apagaBitmap && QFileInfo(bitmap).absoluteFilePath() != QFileInfo(jpg).absoluteFilePath())
         QFile::remove(bitmap);
     return jpg;
-}
-
-QString SelecionaPasta(const QString &titulo)
-{
-    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), titulo);
-}
-
-void TocaSom(const QString &arquivo)
-{
-    if (!QFileInfo(arquivo).isFile())
-        return;
-    Lancador *lancador = LancadorAtual();
-    if (lancador->IniciaPrograma(QStringLiteral("paplay"), {arquivo}))
-        return;
-    if (lancador->IniciaPrograma(QStringLiteral("aplay"), {QStringLiteral("-q"), arquivo}))
-        return;
-    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-        QApplication::beep();
 }
 
 QString NomeComputador()

@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-// Files, folders and outside programs.
+// Files, folders and outside programs (ArquivosJanela.h: the folder picker and sounds).
 
 // Size in bytes; -1 when the file does not exist or cannot be read.
 qint64 TamanhoArquivo(const QString &arquivo);
@@ -10,11 +10,6 @@ bool CopiaArquivo(const QString &origem, const QString &destino);
 // Saves the picture as JPEG under the same name with the extension ".jpg" and returns
 // that name; deletes the bitmap when asked. Empty on failure.
 QString ConverteBmpJpg(const QString &bitmap, bool apagaBitmap);
-// The folder picker; empty when cancelled.
-QString SelecionaPasta(const QString &titulo);
-// Plays a wave file without waiting, when it exists: paplay, else aplay, started
-// through the Lancador; a beep when neither starts.
-void TocaSom(const QString &arquivo);
 // The workstation's network name in upper case.
 QString NomeComputador();
 

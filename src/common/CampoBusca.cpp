@@ -2,6 +2,7 @@
 #include "ConjuntoRegistros.h"
 #include "ContratoSelecao.h"
 #include "Dialeto.h"
+#include "FiltrosEdicao.h"
 #include "FiltrosTecla.h"
 #include "Mensagens.h"
 #include "NFuncoesADO.h"
@@ -55,7 +56,7 @@ std::optional<QString> CampoBusca::NomeDe(qint64 c) const
     if (!def.condicao.trimmed().isEmpty())
         sql += QStringLiteral(" and (") + def.condicao + QLatin1Char(')');
     bool ok = false;
-    const QStringList linhas = RetornaSqlLista(sql, QStringLiteral("\n"), db, QString(), QString(), &ok)
+    const QStringList linhas = RetornaSqlLista(sql, QStringLiteral("\n"), {.db = db, .ok = &ok})
                                    .split(QLatin1Char('\n'));
     if (!ok || linhas.size() < 2)
         return std::nullopt;

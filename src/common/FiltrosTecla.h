@@ -2,13 +2,9 @@
 #include <QChar>
 #include <QMetaType>
 
-class QLineEdit;
-
 // Key filters of edit fields: which characters a field accepts while the user types
 // or pastes. The decision functions take one character and return it, or the null
-// character when it is refused; the Anexa... functions attach the same decision to a
-// QLineEdit, for keys typed and for text pasted or dropped into it (text set by the
-// program is not filtered).
+// character when it is refused; FiltrosEdicao.h attaches them to a QLineEdit.
 
 // Control characters that take part in the decisions.
 namespace Tecla {
@@ -36,8 +32,3 @@ QChar FiltraTecla(TipoCampo tipo, QChar tecla);
 // Digits, Backspace and Enter pass; Ctrl+C/V/X only with 'permiteCopia'; "," unless
 // 'bloqueiaVirgula'; "-" unless 'bloqueiaMenos'; "." only with 'permitePonto'.
 QChar FiltraTeclaNumerica(QChar tecla, bool bloqueiaVirgula, bool bloqueiaMenos, bool permitePonto, bool permiteCopia);
-
-void AnexaFiltraTecla(QLineEdit *edit, TipoCampo tipo);
-// Without 'permiteCopia' the copy, cut and paste keys and the context menu are off.
-void AnexaFiltraTeclaNumerica(QLineEdit *edit, bool bloqueiaVirgula, bool bloqueiaMenos, bool permitePonto,
-                              bool permiteCopia);

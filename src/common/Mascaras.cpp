@@ -1,6 +1,5 @@
 #include "Mascaras.h"
 #include "Validacoes.h"
-#include <QLineEdit>
 
 namespace {
 
@@ -204,10 +203,4 @@ QString TextoSemMascara(const QString &texto, const QString &mascara)
         if (!literais.contains(c))
             r += c;
     return r;
-}
-
-void DefineMascara(QLineEdit *edit, const QString &mascara)
-{
-    if (edit)
-        edit->setInputMask(MascaraQt(mascara));
 }

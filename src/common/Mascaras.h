@@ -1,15 +1,14 @@
 #pragma once
 #include <QString>
 
-class QLineEdit;
-
 // Input masks for phones, tax numbers and state registrations.
 //
 // Mask texts use the edit-mask notation of the system: "9" a required digit, "#" a
 // digit, any other character a literal; an optional ending ";0; " says that the field
 // keeps the digits only (the literals are not stored) and that a blank marks an empty
 // position. MascaraQt turns such a text into a QLineEdit::inputMask, and
-// TextoSemMascara gives what such a field stores.
+// TextoSemMascara gives what such a field stores. FiltrosEdicao.h sets a mask on a
+// QLineEdit.
 
 // Mode "M": the mask for the number (with ";0; " appended when 'sufixo' and the mask is
 // not empty); mode "C": the number formatted with the mask; any other mode: empty.
@@ -29,5 +28,3 @@ QString MascaraQt(const QString &mascara);
 // What a field with this mask stores: with ";0" the literal characters and blanks of
 // the mask are removed from the edited text; otherwise the text as it is.
 QString TextoSemMascara(const QString &texto, const QString &mascara);
-// Sets (or, for an empty mask, removes) the edit's input mask.
-void DefineMascara(QLineEdit *edit, const QString &mascara);

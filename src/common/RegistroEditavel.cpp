@@ -304,7 +304,7 @@ bool RegistroEditavel::criaTemporario()
     bool ok = false;
     const QString menor = RetornaSql(QStringLiteral("select coalesce(min(%1), -1) - 1 from %2 where %1 < 0")
                                          .arg(def.chave, def.tabela),
-                                     db, nomeTela, QString(), true, true, &ok);
+                                     {.db = db, .tela = nomeTela, .ok = &ok});
     const auto codigo = InteiroSQL(menor.trimmed());
     if (!ok || !codigo)
         return false;
@@ -356,7 +356,7 @@ bool RegistroEditavel::excluiTemporario()
         comandos << def.exclusoesDependentes(codigo);
     comandos << QStringLiteral("delete from %1 where %2 = %3").arg(def.tabela, def.chave, QString::number(codigo));
     ModeloRegistros::ConcluiLeituras(db);
-    return ExecutaSql(comandos, db, nomeTela);
+    return ExecutaSql(comandos, {.db = db, .tela = nomeTela});
 }
 
 bool RegistroEditavel::Alterar()
@@ -441,7 +441,7 @@ bool RegistroEditavel::confereUnicos(QString &mensagem, QString &campo)
         bool ok = false;
         const QString achado = RetornaSql(QStringLiteral("select ") + def.chave + QStringLiteral(" from ") + def.tabela
                                               + QStringLiteral(" where ") + condicoes.join(QStringLiteral(" and ")),
-                                          db, nomeTela, QString(), true, true, &ok)
+                                          {.db = db, .tela = nomeTela, .ok = &ok})
                                    .trimmed();
         if (!ok)
             return false;
@@ -463,8 +463,8 @@ bool RegistroEditavel::escreve(qint64 &codigo)
     // a list still being read would hold an old snapshot of the embedded database
     ModeloRegistros::ConcluiLeituras(db);
     Transacao unidade(db);
-    // inside a unit the screen already began, the save joins it
-    Transacao *ativa = unidade.Iniciada() ? &unidade : Transacao::Ativa(db);
+    // inside a unit the screen already began, the save is a savepoint of it
+    Transacao *ativa = unidade.Iniciada() ? &unidade : nullptr;
     if (!ativa) {
         TrataFalhaSql(db, QStringLiteral("begin transaction"), db.lastError().isValid() ? db.lastError()
                           : QSqlError(QString(), QStringLiteral("O banco de dados está ocupado por outra estação."),
@@ -508,7 +508,7 @@ bool RegistroEditavel::escreve(qint64 &codigo)
             if (def.filho.Ativo() && def.filho.numeracao == DefinicaoFilho::Numeracao::NoPai)
                 maximo += QStringLiteral(" where ") + condicaoPai();
             bool ok = false;
-            const QString r = RetornaSql(maximo, db, nomeTela, QString(), true, true, &ok);
+            const QString r = RetornaSql(maximo, {.db = db, .tela = nomeTela, .ok = &ok});
             if (!ok)
                 return desfaz();
             codigo = qMax<qint64>(0, InteiroSQL(QStringLiteral("0") + r.trimmed()).value_or(0)) + 1;
@@ -668,7 +668,7 @@ bool RegistroEditavel::referenciado(qint64 codigo)
                       + QStringLiteral(" where ") + r.coluna + QStringLiteral(" = ") + QString::number(codigo);
         if (!r.condicao.trimmed().isEmpty())
             sql += QStringLiteral(" and (") + r.condicao + QLatin1Char(')');
-        if (!RetornaSql(sql, db, nomeTela).trimmed().isEmpty()) {
+        if (!RetornaSql(sql, {.db = db, .tela = nomeTela}).trimmed().isEmpty()) {
             MsgAviso(r.mensagem);
             return true;
         }
@@ -711,7 +711,7 @@ bool RegistroEditavel::Excluir()
         comandos << def.exclusoesDependentes(codigo);
     comandos << QStringLiteral("delete from ") + def.tabela + QStringLiteral(" where ") + condicaoChave(codigo);
     ModeloRegistros::ConcluiLeituras(db);
-    const bool ok = ExecutaSql(comandos, db, nomeTela);
+    const bool ok = ExecutaSql(comandos, {.db = db, .tela = nomeTela});
     defineEstado(Navegando);
     if (!ok)
         return false;

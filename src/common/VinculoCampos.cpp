@@ -1,7 +1,7 @@
 #include "VinculoCampos.h"
 #include "CampoBusca.h"
 #include "ConjuntoRegistros.h"
-#include "FiltrosTecla.h"
+#include "FiltrosEdicao.h"
 #include "Mascaras.h"
 #include "Mensagens.h"
 #include "RegistroEditavel.h"

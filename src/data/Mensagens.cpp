@@ -1,5 +1,6 @@
 #include "Mensagens.h"
 #include "Sistema.h"
+#include "Transacao.h"
 #include <QDebug>
 
 namespace {
@@ -22,18 +23,37 @@ Mensageiro *atual = nullptr;
 void InstalaMensageiro(Mensageiro *m) { atual = m; }
 Mensageiro *MensageiroAtual() { return atual ? atual : &mensageiroLog; }
 
+namespace {
+
+void mostraOuAdia(Transacao *unidade, Mensageiro::Tipo tipo, const QString &titulo, const QString &texto)
+{
+    if (unidade)
+        unidade->AdiaMensagem({tipo, titulo, texto});
+    else
+        MensageiroAtual()->Mostra(tipo, titulo, texto);
+}
+
+} // namespace
+
 void MsgErro(const QString &texto)
 {
-    MensageiroAtual()->Mostra(Mensageiro::Tipo::Erro, QStringLiteral("Erro"), texto);
+    mostraOuAdia(Transacao::AtivaNestaLinha(), Mensageiro::Tipo::Erro, QStringLiteral("Erro"), texto);
+}
+
+void MsgErro(const QString &texto, const QSqlDatabase &db)
+{
+    mostraOuAdia(Transacao::Ativa(db), Mensageiro::Tipo::Erro, QStringLiteral("Erro"), texto);
 }
 
 void MsgAviso(const QString &texto)
 {
-    MensageiroAtual()->Mostra(Mensageiro::Tipo::Aviso, QStringLiteral("Atenção"), texto);
+    mostraOuAdia(Transacao::AtivaNestaLinha(), Mensageiro::Tipo::Aviso, QStringLiteral("Atenção"), texto);
 }
 
 bool MsgConfirma(const QString &texto)
 {
+    if (Transacao::AtivaNestaLinha())
+        qWarning("A question was asked while a unit of work is open: %s", qPrintable(texto));
     return MensageiroAtual()->Mostra(Mensageiro::Tipo::Confirma, QStringLiteral("Confirme"), texto);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+class QSqlDatabase;
+
 // Every message box of the program goes through one Mensageiro. The program installs
 // one that shows QMessageBox; tests install a scripted one that records what was
 // shown and answers questions from a queue.
@@ -19,8 +21,15 @@ public:
 void InstalaMensageiro(Mensageiro *m);
 Mensageiro *MensageiroAtual();
 
+// Errors and warnings shown while a unit of work (Transacao) is open wait until it has
+// ended: they are queued on the outermost unit this thread began last and shown right
+// after its COMMIT or ROLLBACK, so that no box waits for a person while the database
+// is held. Questions cannot wait; no unit may be open when one is asked.
 void MsgErro(const QString &texto);        // title "Erro"
 void MsgAviso(const QString &texto);       // title "Atenção"
+// The same error, tied to a connection: it waits only for a unit open on 'db' (the
+// message of a failed statement of that connection).
+void MsgErro(const QString &texto, const QSqlDatabase &db);
 bool MsgConfirma(const QString &texto);    // title "Confirme", "Não" is the default
 bool ConfirmaExclusao(const QString &detalhe = QString());
 bool ConfirmaSaida(const QString &detalhe = QString());

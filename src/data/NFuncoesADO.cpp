@@ -59,12 +59,13 @@ bool TrataFalhaSql(const QSqlDatabase &db, const QString &sql, const QSqlError &
     if (!registrado) {
         // The log itself could not be written (the connection is gone, or the log
         // table with it): tell the user once and let the caller abandon its work.
-        MsgErro(MensagemErroSql() + QuebraLinha() + QuebraLinha()
-                + QStringLiteral("O erro também não pôde ser registrado no log do sistema."));
+        const QString texto = MensagemErroSql() + QuebraLinha() + QuebraLinha()
+            + QStringLiteral("O erro também não pôde ser registrado no log do sistema.");
+        MsgErro(texto, db);
         return false;
     }
     if (mostra)
-        MsgErro(MensagemErroSql());
+        MsgErro(MensagemErroSql(), db);
     return true;
 }
 
@@ -115,108 +116,137 @@ bool GaranteLogErroSistema(const QSqlDatabase &db)
     return ok && t.Confirma();
 }
 
-bool ExecutaSql(const QString &sql, const QSqlDatabase &db, const QString &tela, const QString &arquivo, bool mostra)
+namespace {
+
+void defineOk(const OpcoesSql &o, bool valor)
 {
-    if (Sistema::ModoTeste)
-        GravaArquivoTexto(sql, arquivo.isEmpty() ? Sistema::PastaSistema() + QStringLiteral("SQL_UltimoExecutaSql.SQL")
-                                                 : arquivo, true);
-    QSqlQuery q = novaConsulta(db);
-    if (q.exec(sql))
-        return true;
-    TrataFalhaSql(db, sql, q.lastError(), tela, true, mostra);
-    return false;
+    if (o.ok)
+        *o.ok = valor;
 }
 
-bool ExecutaSql(const QStringList &sqls, const QSqlDatabase &db, const QString &tela, const QString &arquivo,
-                bool mostra)
+// ExecutaSql's test-mode copy: the file asked for, or SQL_UltimoExecutaSql.SQL.
+void copiaExecutaSql(const QString &texto, const QString &arquivo)
 {
-    if (Sistema::ModoTeste)
-        GravaArquivoTexto(sqls.join(QStringLiteral(";\r\n")),
-                          arquivo.isEmpty() ? Sistema::PastaSistema() + QStringLiteral("SQL_UltimoExecutaSql.SQL")
-                                            : arquivo, true);
-    Transacao t(db);
-    if (!t.Iniciada() && !Transacao::Ativa(db)) {
-        TrataFalhaSql(db, sqls.join(QStringLiteral(";\r\n")), db.lastError(), tela, true, mostra);
+    if (!Sistema::ModoTeste)
+        return;
+    const QString ultimo = Sistema::PastaSistema() + QStringLiteral("SQL_UltimoExecutaSql.SQL");
+    GravaArquivoTexto(texto, arquivo.isEmpty() ? ultimo : arquivo, true);
+}
+
+} // namespace
+
+bool ExecutaSql(const QString &sql, const OpcoesSql &o)
+{
+    copiaExecutaSql(sql, o.arquivo);
+    QSqlQuery q = novaConsulta(o.db);
+    const bool ok = q.exec(sql);
+    defineOk(o, ok);
+    if (!ok)
+        TrataFalhaSql(o.db, sql, q.lastError(), o.tela, o.registra, o.mostra);
+    return ok;
+}
+
+bool ExecutaSql(const QString &sql, const QSqlDatabase &db) { return ExecutaSql(sql, {.db = db}); }
+
+bool ExecutaSql(const QStringList &sqls, const OpcoesSql &o)
+{
+    const QString todos = sqls.join(QStringLiteral(";\r\n"));
+    copiaExecutaSql(todos, o.arquivo);
+    defineOk(o, false);
+    // A unit of its own, or a savepoint of the unit already open: all or none either way.
+    Transacao t(o.db);
+    if (!t.Iniciada()) {
+        TrataFalhaSql(o.db, todos, o.db.lastError(), o.tela, o.registra, o.mostra);
         return false;
     }
     for (const QString &sql : sqls) {
-        QSqlQuery q = novaConsulta(db);
+        QSqlQuery q = novaConsulta(o.db);
         if (!q.exec(sql)) {
             const QSqlError e = q.lastError();
             q.finish();
             t.Desfaz();
-            TrataFalhaSql(db, sql, e, tela, true, mostra);
+            TrataFalhaSql(o.db, sql, e, o.tela, o.registra, o.mostra);
             return false;
         }
     }
-    if (t.Iniciada() && !t.Confirma()) {
-        TrataFalhaSql(db, sqls.join(QStringLiteral(";\r\n")), db.lastError(), tela, true, mostra);
+    if (!t.Confirma()) {
+        TrataFalhaSql(o.db, todos, o.db.lastError(), o.tela, o.registra, o.mostra);
         return false;
     }
+    defineOk(o, true);
     return true;
 }
 
-bool ExecutaSqlValores(const QString &sql, const QVariantList &valores, const QSqlDatabase &db, const QString &tela,
-                       bool mostra)
+bool ExecutaSql(const QStringList &sqls, const QSqlDatabase &db) { return ExecutaSql(sqls, {.db = db}); }
+
+bool ExecutaSqlValores(const QString &sql, const QVariantList &valores, const OpcoesSql &o)
 {
-    QSqlQuery q = novaConsulta(db);
+    copiaModoTeste(sql, o.arquivo);
+    QSqlQuery q = novaConsulta(o.db);
     bool ok = q.prepare(sql);
     if (ok) {
         for (const QVariant &v : valores)
             q.addBindValue(v);
         ok = q.exec();
     }
-    if (ok)
-        return true;
-    TrataFalhaSql(db, sql, q.lastError(), tela, true, mostra);
-    return false;
+    defineOk(o, ok);
+    if (!ok)
+        TrataFalhaSql(o.db, sql, q.lastError(), o.tela, o.registra, o.mostra);
+    return ok;
 }
 
-QString RetornaSql(const QString &sql, const QSqlDatabase &db, const QString &tela, const QString &arquivo,
-                   bool mostra, bool registra, bool *ok)
+bool ExecutaSqlValores(const QString &sql, const QVariantList &valores, const QSqlDatabase &db)
 {
-    copiaModoTeste(sql, arquivo);
-    QSqlQuery q = novaConsulta(db);
-    if (!q.exec(sql)) {
-        if (ok)
-            *ok = false;
-        TrataFalhaSql(db, sql, q.lastError(), tela, registra, mostra);
+    return ExecutaSqlValores(sql, valores, {.db = db});
+}
+
+QString RetornaSql(const QString &sql, const OpcoesSql &o)
+{
+    copiaModoTeste(sql, o.arquivo);
+    QSqlQuery q = novaConsulta(o.db);
+    const bool ok = q.exec(sql);
+    defineOk(o, ok);
+    if (!ok) {
+        TrataFalhaSql(o.db, sql, q.lastError(), o.tela, o.registra, o.mostra);
         return QString();
     }
-    if (ok)
-        *ok = true;
     if (q.isSelect() && q.next())
         return q.value(0).toString();
     return QString();
 }
 
-QString RetornaSqlLista(const QString &sql, const QString &separador, const QSqlDatabase &db, const QString &arquivo,
-                        const QString &tela, bool *ok)
+QString RetornaSql(const QString &sql, const QSqlDatabase &db) { return RetornaSql(sql, {.db = db}); }
+
+QString RetornaSqlLista(const QString &sql, const QString &separador, const OpcoesSql &o)
 {
-    copiaModoTeste(sql, arquivo);
-    QSqlQuery q = novaConsulta(db);
-    if (!q.exec(sql)) {
-        if (ok)
-            *ok = false;
-        TrataFalhaSql(db, sql, q.lastError(), tela, true, true);
+    copiaModoTeste(sql, o.arquivo);
+    QSqlQuery q = novaConsulta(o.db);
+    const bool ok = q.exec(sql);
+    defineOk(o, ok);
+    if (!ok) {
+        TrataFalhaSql(o.db, sql, q.lastError(), o.tela, o.registra, o.mostra);
         return QString();
     }
-    if (ok)
-        *ok = true;
     QString r;
     while (q.isSelect() && q.next())
         r += q.value(0).toString() + separador;
     return r;
 }
 
-TRetornaSQLCampos RetornaSqlCampos(const QString &sql, const QSqlDatabase &db, const QString &tela,
-                                   const QString &arquivo, bool mostra, bool registra)
+QString RetornaSqlLista(const QString &sql, const QString &separador, const QSqlDatabase &db)
+{
+    return RetornaSqlLista(sql, separador, {.db = db});
+}
+
+TRetornaSQLCampos RetornaSqlCampos(const QString &sql, const OpcoesSql &o)
 {
     TRetornaSQLCampos r;
-    copiaModoTeste(sql, arquivo);
-    QSqlQuery q = novaConsulta(db);
-    if (!q.exec(sql)) {
-        TrataFalhaSql(db, sql, q.lastError(), tela, registra, mostra);
+    copiaModoTeste(sql, o.arquivo);
+    QSqlQuery q = novaConsulta(o.db);
+    const bool ok = q.exec(sql);
+    defineOk(o, ok);
+    if (!ok) {
+        TrataFalhaSql(o.db, sql, q.lastError(), o.tela, o.registra, o.mostra);
         return r;
     }
     r.ok = true;
@@ -226,6 +256,11 @@ TRetornaSQLCampos RetornaSqlCampos(const QString &sql, const QSqlDatabase &db, c
     for (int i = 0; i < colunas; ++i)
         r.campos.append(linha ? q.value(i).toString() : QString());
     return r;
+}
+
+TRetornaSQLCampos RetornaSqlCampos(const QString &sql, const QSqlDatabase &db)
+{
+    return RetornaSqlCampos(sql, {.db = db});
 }
 
 bool SincronizaDataHora(const QSqlDatabase &db)
@@ -268,7 +303,7 @@ QString SituacaoUsuario(const QString &codigo, bool mostra, const QSqlDatabase &
     QString situacao;
     const auto n = InteiroSQL(c);
     const QString status = n ? RetornaSql(QStringLiteral("select status from usuarios where codusuario = %1").arg(*n),
-                                          db, QString(), QString(), mostra, mostra).trimmed()
+                                          {.db = db, .mostra = mostra, .registra = mostra}).trimmed()
                              : QString();
     if (status == QLatin1String("A"))
         return QString();

@@ -10,27 +10,40 @@
 // screen), shows the fixed error message when asked to, and returns a neutral result;
 // the caller decides what follows.
 
+// How one call of the path runs. The common calls need none of it (RetornaSql(sql),
+// RetornaSql(sql, db)); the others name only what differs, with designated
+// initializers:
+//
+//     RetornaSql(sql, {.db = db, .tela = nomeTela, .ok = &ok});
+//     ExecutaSql(sql, {.db = db, .mostra = false});
+struct OpcoesSql {
+    QSqlDatabase db = QSqlDatabase::database();
+    QString tela = {};     // screen written with a logged failure
+    QString arquivo = {};  // test-mode copy of the text (ExecutaSql: SQL_UltimoExecutaSql.SQL)
+    bool mostra = true;    // show the fixed error message on a failure
+    bool registra = true;  // write the failure into LogErroSistema
+    bool *ok = nullptr;    // set to whether the statement ran
+};
+
 // Runs one statement (any kind; one that returns no rows succeeds as well).
-bool ExecutaSql(const QString &sql, const QSqlDatabase &db = QSqlDatabase::database(),
-                const QString &tela = QString(), const QString &arquivo = QString(), bool mostra = true);
-// Runs several statements as one unit: all or none. The statement that fails is the
+bool ExecutaSql(const QString &sql, const OpcoesSql &opcoes = {});
+bool ExecutaSql(const QString &sql, const QSqlDatabase &db);
+// Runs several statements as one unit: all or none, also inside a unit already open
+// (there they run under a savepoint of their own). The statement that fails is the
 // one logged.
-bool ExecutaSql(const QStringList &sqls, const QSqlDatabase &db = QSqlDatabase::database(),
-                const QString &tela = QString(), const QString &arquivo = QString(), bool mostra = true);
+bool ExecutaSql(const QStringList &sqls, const OpcoesSql &opcoes = {});
+bool ExecutaSql(const QStringList &sqls, const QSqlDatabase &db);
 // A statement with bound values (typed texts, pictures, passwords): the values never
 // reach the log or the test-mode copies, only the text with its placeholders does.
-bool ExecutaSqlValores(const QString &sql, const QVariantList &valores,
-                       const QSqlDatabase &db = QSqlDatabase::database(), const QString &tela = QString(),
-                       bool mostra = true);
+bool ExecutaSqlValores(const QString &sql, const QVariantList &valores, const OpcoesSql &opcoes = {});
+bool ExecutaSqlValores(const QString &sql, const QVariantList &valores, const QSqlDatabase &db);
 
-// Column 1 of the first row as text; empty for no row and on failure (see *ok).
-QString RetornaSql(const QString &sql, const QSqlDatabase &db = QSqlDatabase::database(),
-                   const QString &tela = QString(), const QString &arquivo = QString(), bool mostra = true,
-                   bool registra = true, bool *ok = nullptr);
-// Column 1 of every row, each followed by the separator. Always logs and shows.
-QString RetornaSqlLista(const QString &sql, const QString &separador,
-                        const QSqlDatabase &db = QSqlDatabase::database(), const QString &arquivo = QString(),
-                        const QString &tela = QString(), bool *ok = nullptr);
+// Column 1 of the first row as text; empty for no row and on failure (see ok).
+QString RetornaSql(const QString &sql, const OpcoesSql &opcoes = {});
+QString RetornaSql(const QString &sql, const QSqlDatabase &db);
+// Column 1 of every row, each followed by the separator.
+QString RetornaSqlLista(const QString &sql, const QString &separador, const OpcoesSql &opcoes = {});
+QString RetornaSqlLista(const QString &sql, const QString &separador, const QSqlDatabase &db);
 
 // Columns of the first row: element 0 unused, element i = column i. On failure the
 // array is empty and Ok() is false: callers must stop, never read a price from it.
@@ -45,13 +58,13 @@ public:
     QStringList campos;
     bool ok = false;
 };
-TRetornaSQLCampos RetornaSqlCampos(const QString &sql, const QSqlDatabase &db = QSqlDatabase::database(),
-                                   const QString &tela = QString(), const QString &arquivo = QString(),
-                                   bool mostra = true, bool registra = true);
+TRetornaSQLCampos RetornaSqlCampos(const QString &sql, const OpcoesSql &opcoes = {});
+TRetornaSQLCampos RetornaSqlCampos(const QString &sql, const QSqlDatabase &db);
 
 // What every operation above does with a failure of 'sql': one error-log row (when
 // 'registra'), the fixed message (when 'mostra'). For callers that run a query of
-// their own (a list, a report). False when even the log could not be written.
+// their own (a list, a report). False when even the log could not be written. Inside
+// a unit of work on 'db' the row and the message wait until the outermost unit ends.
 class QSqlError;
 bool TrataFalhaSql(const QSqlDatabase &db, const QString &sql, const QSqlError &erro, const QString &tela,
                    bool registra, bool mostra);

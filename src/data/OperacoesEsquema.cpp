@@ -12,7 +12,7 @@ namespace {
 std::optional<bool> existe(const QString &sql, const QSqlDatabase &db)
 {
     bool ok = false;
-    const QString r = RetornaSql(sql, db, QString(), QString(), true, true, &ok);
+    const QString r = RetornaSql(sql, {.db = db, .ok = &ok});
     if (!ok)
         return std::nullopt;
     return r.toLongLong() > 0;

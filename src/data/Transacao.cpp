@@ -1,13 +1,15 @@
 #include "Transacao.h"
 #include "Dialeto.h"
 #include "NFuncoesADO.h"
+#include <QAtomicInteger>
 #include <QHash>
 #include <QMutex>
 #include <QSqlQuery>
+#include <utility>
 
 namespace {
-// Open units by connection name. Connections belong to one thread each, but several
-// threads may open units at once, so the registry itself is guarded.
+// Outermost open units by connection name. Connections belong to one thread each, but
+// several threads may open units at once, so the registry itself is guarded.
 QHash<QString, Transacao *> &ativas()
 {
     static QHash<QString, Transacao *> a;
@@ -18,6 +20,20 @@ QMutex &guarda()
     static QMutex m;
     return m;
 }
+// Outermost open units of this thread, in the order they began.
+QList<Transacao *> &daLinha()
+{
+    thread_local QList<Transacao *> l;
+    return l;
+}
+// Savepoint names are never reused within a process.
+QAtomicInteger<quint64> contadorPontos;
+
+bool executa(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    return q.exec(sql);
+}
 } // namespace
 
 Transacao::Transacao(const QSqlDatabase &banco)
@@ -25,17 +41,25 @@ Transacao::Transacao(const QSqlDatabase &banco)
 {
     {
         QMutexLocker l(&guarda());
-        if (ativas().contains(db.connectionName()))
-            return;   // nested units join the outer one
+        externa = ativas().value(db.connectionName(), nullptr);
     }
-    QSqlQuery q(db);
+    if (externa) {
+        pontoSalvamento = QStringLiteral("qvx_unidade_%1").arg(++contadorPontos);
+        iniciada = executa(db, QStringLiteral("SAVEPOINT ") + pontoSalvamento);
+        if (iniciada)
+            externa->internas.append(this);
+        return;
+    }
     if (Dialeto::Para(db).MotorBanco() == Motor::SQLite)
-        iniciada = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        iniciada = executa(db, QStringLiteral("BEGIN IMMEDIATE"));
     else
         iniciada = db.transaction();
     if (iniciada) {
-        QMutexLocker l(&guarda());
-        ativas().insert(db.connectionName(), this);
+        {
+            QMutexLocker l(&guarda());
+            ativas().insert(db.connectionName(), this);
+        }
+        daLinha().append(this);
     }
 }
 
@@ -51,14 +75,46 @@ Transacao *Transacao::Ativa(const QSqlDatabase &db)
     return ativas().value(db.connectionName(), nullptr);
 }
 
+Transacao *Transacao::AtivaNestaLinha()
+{
+    const QList<Transacao *> &l = daLinha();
+    return l.isEmpty() ? nullptr : l.last();
+}
+
+void Transacao::AdiaRegistro(const ErroPendente &e)
+{
+    if (externa)
+        externa->AdiaRegistro(e);
+    else
+        pendentes.append(e);
+}
+
+void Transacao::AdiaMensagem(const MensagemPendente &m)
+{
+    if (externa)
+        externa->AdiaMensagem(m);
+    else
+        mensagens.append(m);
+}
+
 bool Transacao::Confirma()
 {
     if (!iniciada || terminada)
         return false;
-    QSqlQuery q(db);
-    const bool ok = q.exec(QStringLiteral("COMMIT"));
+    if (externa) {
+        // A savepoint that cannot be released (PostgreSQL, after a failed statement) is
+        // rolled back, so that the outer unit can go on.
+        const bool ok = executa(db, QStringLiteral("RELEASE SAVEPOINT ") + pontoSalvamento);
+        if (!ok) {
+            executa(db, QStringLiteral("ROLLBACK TO SAVEPOINT ") + pontoSalvamento);
+            executa(db, QStringLiteral("RELEASE SAVEPOINT ") + pontoSalvamento);
+        }
+        Termina();
+        return ok;
+    }
+    const bool ok = executa(db, QStringLiteral("COMMIT"));
     if (!ok)
-        q.exec(QStringLiteral("ROLLBACK"));
+        executa(db, QStringLiteral("ROLLBACK"));
     Termina();
     return ok;
 }
@@ -67,27 +123,50 @@ void Transacao::Desfaz()
 {
     if (!iniciada || terminada)
         return;
-    QSqlQuery q(db);
-    q.exec(QStringLiteral("ROLLBACK"));
+    if (externa) {
+        executa(db, QStringLiteral("ROLLBACK TO SAVEPOINT ") + pontoSalvamento);
+        executa(db, QStringLiteral("RELEASE SAVEPOINT ") + pontoSalvamento);
+    } else {
+        executa(db, QStringLiteral("ROLLBACK"));
+    }
     Termina();
 }
 
 void Transacao::Termina()
 {
     terminada = true;
+    if (externa) {
+        // Releasing or rolling back a savepoint ends the savepoints begun inside it too.
+        QList<Transacao *> &irmas = externa->internas;
+        const qsizetype i = irmas.indexOf(this);
+        if (i >= 0) {
+            for (qsizetype j = i + 1; j < irmas.size(); ++j)
+                irmas[j]->terminada = true;
+            irmas.resize(i);
+        }
+        return;
+    }
+    for (Transacao *t : std::as_const(internas))
+        t->terminada = true;
+    internas.clear();
     {
         QMutexLocker l(&guarda());
         ativas().remove(db.connectionName());
     }
-    for (const auto &e : std::as_const(pendentes))
+    daLinha().removeOne(this);
+    // The unit is over and the database free: first the log, then the messages.
+    const QList<ErroPendente> erros = std::exchange(pendentes, {});
+    for (const auto &e : erros)
         RegistraErro(db, e.usuario, e.data, e.script, e.mensagem, e.tela);
-    pendentes.clear();
+    const QList<MensagemPendente> avisos = std::exchange(mensagens, {});
+    for (const auto &m : avisos)
+        MensageiroAtual()->Mostra(m.tipo, m.titulo, m.texto);
 }
 
 bool Transacao::Serializa(const QString &nomeTabela)
 {
-    if (!iniciada || Dialeto::Para(db).MotorBanco() == Motor::SQLite)
-        return iniciada;
+    if (!iniciada || terminada || Dialeto::Para(db).MotorBanco() == Motor::SQLite)
+        return iniciada && !terminada;
     QSqlQuery q(db);
     return q.exec(QStringLiteral("select pg_advisory_xact_lock(hashtext(%1))").arg(TextoSQL(nomeTabela.toLower())));
 }

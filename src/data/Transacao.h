@@ -1,4 +1,5 @@
 #pragma once
+#include "Mensagens.h"
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -6,8 +7,19 @@
 // One unit of work on a connection: begun on creation, rolled back on destruction
 // unless Confirma() committed it. On SQLite it takes the write lock at once
 // (BEGIN IMMEDIATE), so that reading a maximum and inserting it cannot interleave
-// with another program window. Failures logged while it is open are written to the
-// error log after it ends, so that a rollback does not take them away.
+// with another program window.
+//
+// A unit created while another is open on the same connection is a savepoint of it:
+// Confirma() releases the savepoint (its work becomes part of the outer unit, and is
+// written only when the outermost unit commits), Desfaz() and the destructor roll back
+// to it, leaving what the outer unit did before it, and the outer unit can go on (on
+// PostgreSQL also after a failed statement inside the savepoint).
+//
+// What goes wrong inside a unit, at any level, waits until the outermost unit has
+// ended (committed or rolled back): the error-log rows, so that a rollback does not
+// take them away, and the errors and warnings of the message seam, so that no message
+// box waits for a person while the database is held. They are written and shown, in
+// the order they came, right after the outermost COMMIT or ROLLBACK.
 class Transacao
 {
 public:
@@ -16,25 +28,42 @@ public:
     Transacao(const Transacao &) = delete;
     Transacao &operator=(const Transacao &) = delete;
 
+    // Whether this unit began: its transaction, or its savepoint inside the open unit.
     bool Iniciada() const { return iniciada; }
+    // True for a savepoint inside another unit of the same connection.
+    bool Aninhada() const { return externa != nullptr; }
     bool Confirma();
     void Desfaz();
 
     // PostgreSQL: serialises a numbering (maximum + 1) of one table across
-    // workstations until the transaction ends. SQLite needs nothing more.
+    // workstations until the outermost transaction ends (or this unit, a savepoint, is
+    // rolled back). SQLite needs nothing more.
     bool Serializa(const QString &nomeTabela);
 
     struct ErroPendente {
         int usuario;
         QString data, script, mensagem, tela;
     };
+    struct MensagemPendente {
+        Mensageiro::Tipo tipo;
+        QString titulo, texto;
+    };
+    // The outermost unit open on the connection, or null.
     static Transacao *Ativa(const QSqlDatabase &db);
-    void AdiaRegistro(const ErroPendente &e) { pendentes.append(e); }
+    // The outermost unit most recently begun by this thread that is still open, or null.
+    static Transacao *AtivaNestaLinha();
+    // Kept by the outermost unit until it ends.
+    void AdiaRegistro(const ErroPendente &e);
+    void AdiaMensagem(const MensagemPendente &m);
 
 private:
     void Termina();
     QSqlDatabase db;
+    Transacao *externa = nullptr;   // the outermost unit, for a savepoint
+    QString pontoSalvamento;
     bool iniciada = false;
     bool terminada = false;
+    QList<Transacao *> internas;    // outermost unit: its savepoints still open
     QList<ErroPendente> pendentes;
+    QList<MensagemPendente> mensagens;
 };

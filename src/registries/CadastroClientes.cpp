@@ -6,6 +6,8 @@
 #include "PaginaFilha.h"
 #include "Dialeto.h"
 #include "FiltrosTecla.h"
+#include "FiltrosEdicao.h"
+#include "GanchosAcesso.h"
 #include "GradeRegistros.h"
 #include "Mascaras.h"
 #include "Mensagens.h"

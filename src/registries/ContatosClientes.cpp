@@ -32,7 +32,7 @@ std::optional<QString> sucessor(const QSqlDatabase &db, qint64 cliente, qint64 s
     bool ok = false;
     const QString ativos = RetornaSql(QStringLiteral("select count(*) from ClientesContatos where CliCodigo = ")
                                           + QString::number(cliente) + QStringLiteral(" and CCStatus = 'A'"),
-                                      db, QString(), QString(), true, true, &ok);
+                                      {.db = db, .ok = &ok});
     if (!ok)
         return std::nullopt;
     if (ativos.trimmed().toInt() < 2)
@@ -40,7 +40,7 @@ std::optional<QString> sucessor(const QSqlDatabase &db, qint64 cliente, qint64 s
     const QString menor = RetornaSql(QStringLiteral("select min(CCSeq) from ClientesContatos where CliCodigo = ")
                                          + QString::number(cliente) + QStringLiteral(" and CCStatus = 'A' and CCSeq <> ")
                                          + QString::number(seq),
-                                     db, QString(), QString(), true, true, &ok)
+                                     {.db = db, .ok = &ok})
                               .trimmed();
     if (!ok)
         return std::nullopt;
@@ -139,7 +139,7 @@ DefinicaoCadastro Definicao(const PerfilClientes &p, RegistroEditavel *cliente)
         bool ok = false;
         const QString antes = RetornaSql(QStringLiteral("select CCStatus from ClientesContatos where CliCodigo = ")
                                              + QString::number(c) + QStringLiteral(" and CCSeq = ") + QString::number(seq),
-                                         db, QString(), QString(), true, true, &ok)
+                                         {.db = db, .ok = &ok})
                                   .trimmed();
         if (!ok)
             return false;
@@ -147,14 +147,14 @@ DefinicaoCadastro Definicao(const PerfilClientes &p, RegistroEditavel *cliente)
             return true;
         const QString recado = RetornaSql(QStringLiteral("select coalesce(CliRecado, -1) from Clientes where CliCodigo = ")
                                               + QString::number(c),
-                                          db, QString(), QString(), true, true, &ok)
+                                          {.db = db, .ok = &ok})
                                    .trimmed();
         if (!ok)
             return false;
         if (recado.toLongLong() != seq) {
             const QString ativos = RetornaSql(QStringLiteral("select count(*) from ClientesContatos where CliCodigo = ")
                                                   + QString::number(c) + QStringLiteral(" and CCStatus = 'A'"),
-                                              db, QString(), QString(), true, true, &ok);
+                                              {.db = db, .ok = &ok});
             if (!ok)
                 return false;
             return ativos.trimmed().toInt() != 0 || ExecutaSql(defineRecado(c, QString::number(seq)), db);
@@ -177,7 +177,7 @@ DefinicaoCadastro Definicao(const PerfilClientes &p, RegistroEditavel *cliente)
             soma += QStringLiteral(" + (select count(*) from MontaQuadros where CliCodigo = ") + c
                     + QStringLiteral(" and CCSeq = ") + s + QStringLiteral(")");
         bool ok = false;
-        const QString n = RetornaSql(soma, db, QString(), QString(), true, true, &ok);
+        const QString n = RetornaSql(soma, {.db = db, .ok = &ok});
         if (!ok)
             return false;
         if (n.trimmed().toInt() > 0) {

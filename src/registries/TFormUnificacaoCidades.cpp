@@ -1,6 +1,7 @@
 #include "TFormUnificacaoCidades.h"
 #include "CampoBusca.h"
 #include "Dialeto.h"
+#include "FiltrosEdicao.h"
 #include "Mensagens.h"
 #include "NFuncoesADO.h"
 #include "TFormSelCidade.h"
@@ -104,7 +105,7 @@ TFormUnificacaoCidades::TFormUnificacaoCidades(QWidget *parent, const QSqlDataba
 
     connect(cidade, &CampoBusca::escolhido, this, [this](qint64 c) {
         const TRetornaSQLCampos r = RetornaSqlCampos(
-            QStringLiteral("select Nome, UF from Cidades where CidCodigo = %1").arg(c), db, NomeTelaUnificacao);
+            QStringLiteral("select Nome, UF from Cidades where CidCodigo = %1").arg(c), {.db = db, .tela = NomeTelaUnificacao});
         nome->setText(r[1].trimmed() + QStringLiteral(" - ") + r[2].trimmed());
     });
     connect(escolhe, &QPushButton::clicked, this, [this] { Move(disponiveis, escolhidas); });
@@ -122,9 +123,10 @@ void TFormUnificacaoCidades::Preenche()
     const QString sep = QStringLiteral("\n");
     bool ok = false;
     const QString linhas = RetornaSqlLista(
-        QStringLiteral("select cast(CidCodigo as varchar(12)) || '|' || coalesce(UF, '') || ' - ' || coalesce(Nome, '') "
-                       "from Cidades order by UF, Nome"),
-        sep, db, QString(), NomeTelaUnificacao, &ok);
+        QStringLiteral(
+            "select cast(CidCodigo as varchar(12)) || '|' || coalesce(UF, '') || ' - ' || coalesce(Nome, '') "
+            "from Cidades order by UF, Nome"),
+        sep, {.db = db, .tela = NomeTelaUnificacao, .ok = &ok});
     if (!ok)
         return;
     for (const QString &linha : linhas.split(sep, Qt::SkipEmptyParts)) {

@@ -62,29 +62,29 @@ UnificacaoCidades::Resultado UnificacaoCidades::Unifica(qint64 padrao, const QLi
         return Resultado::SemCidadesEscolhidas;
     ModeloRegistros::ConcluiLeituras(db);
     Transacao unidade(db);
-    if (!unidade.Iniciada() && !Transacao::Ativa(db)) {
+    if (!unidade.Iniciada()) {
         TrataFalhaSql(db, QStringLiteral("begin transaction"), db.lastError(), tela, true, true);
         return Resultado::Falha;
     }
     bool ok = false;
-    const QString existe = RetornaSql(QStringLiteral("select count(*) from Cidades where CidCodigo = %1").arg(padrao), db,
-                                      tela, QString(), true, true, &ok);
+    const QString existe = RetornaSql(QStringLiteral("select count(*) from Cidades where CidCodigo = %1").arg(padrao),
+                                      {.db = db, .tela = tela, .ok = &ok});
     if (!ok)
         return Resultado::Falha;
     if (existe.trimmed().toLongLong() == 0)
         return Resultado::PadraoInexistente;
-    const QString quantas = RetornaSql(QStringLiteral("select count(*) from Cidades where CidCodigo in (%1)")
-                                           .arg(listaCodigos(outras)),
-                                       db, tela, QString(), true, true, &ok);
+    const QString quantas =
+        RetornaSql(QStringLiteral("select count(*) from Cidades where CidCodigo in (%1)").arg(listaCodigos(outras)),
+                   {.db = db, .tela = tela, .ok = &ok});
     if (!ok)
         return Resultado::Falha;
     if (quantas.trimmed().toLongLong() == 0)
         return Resultado::NadaAUnificar;
-    if (!ExecutaSql(Comandos(padrao, outras), db, tela)) {
+    if (!ExecutaSql(Comandos(padrao, outras), {.db = db, .tela = tela})) {
         unidade.Desfaz();
         return Resultado::Falha;
     }
-    if (unidade.Iniciada() && !unidade.Confirma()) {
+    if (!unidade.Confirma()) {
         TrataFalhaSql(db, QStringLiteral("commit"), db.lastError(), tela, true, true);
         return Resultado::Falha;
     }

@@ -48,14 +48,17 @@ bool moveCarimboEdicao(const QSqlDatabase &db)
 {
     const Dialeto &d = Dialeto::Para(db);
     bool ok = false;
-    const bool antigas = RetornaSql(d.SqlExisteColuna(QStringLiteral("Parametros"), QStringLiteral("UltimaAtualizacaoVestalia")),
-                                    db, QString(), QString(), true, true, &ok).toInt() > 0;
+    const bool antigas =
+        RetornaSql(d.SqlExisteColuna(QStringLiteral("Parametros"), QStringLiteral("UltimaAtualizacaoVestalia")),
+                   {.db = db, .ok = &ok})
+            .toInt()
+        > 0;
     if (!ok)
         return false;
     auto linhas = [&db]() {
         bool lido = false;
-        const QString n = RetornaSql(QStringLiteral("select count(*) from ParametrosVestalia"), db, QString(), QString(),
-                                     true, true, &lido);
+        const QString n =
+            RetornaSql(QStringLiteral("select count(*) from ParametrosVestalia"), {.db = db, .ok = &lido});
         return lido ? std::optional<int>(n.toInt()) : std::nullopt;
     };
     auto n = linhas();
@@ -172,8 +175,7 @@ bool bootstrap(const QSqlDatabase &db)
 std::optional<QDateTime> leCarimboNucleo(const QSqlDatabase &db)
 {
     bool ok = false;
-    const QString texto = RetornaSql(QStringLiteral("Select UltimaAtualizacao from Parametros"), db, QString(), QString(),
-                                     true, true, &ok);
+    const QString texto = RetornaSql(QStringLiteral("Select UltimaAtualizacao from Parametros"), {.db = db, .ok = &ok});
     if (!ok)
         return std::nullopt;
     const QDateTime carimbo = LeCarimbo(texto);
@@ -224,8 +226,7 @@ bool AtualizaTabelas(const QSqlDatabase &db, const QList<Passo> &passos, const P
     EstadoCadeia estado{QStringLiteral("Parametros"), QStringLiteral("UltimaAtualizacao"), {}, true, {}, {}, {}, {}};
     // Only a Parametros that the query shows to be empty is a new database.
     bool ok = false;
-    const QString linhas = RetornaSql(QStringLiteral("select count(*) from Parametros"), db, QString(), QString(), true,
-                                      true, &ok);
+    const QString linhas = RetornaSql(QStringLiteral("select count(*) from Parametros"), {.db = db, .ok = &ok});
     if (!ok)
         return false;
     if (linhas.toInt() == 0 && !bootstrap(db)) {

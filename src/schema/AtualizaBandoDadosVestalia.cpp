@@ -77,16 +77,16 @@ bool trigramasDisponiveis(const QSqlDatabase &db)
 {
     return RetornaSql(QStringLiteral("select count(*) from pg_opclass where opcname = 'gin_trgm_ops' "
                                      "and pg_opclass_is_visible(oid)"),
-                      db, QString(), QString(), false)
+                      {.db = db, .mostra = false})
                .toInt()
-           > 0;
+        > 0;
 }
 
 bool criaExtensaoTrigramas(const QSqlDatabase &db)
 {
     if (!emPostgres(db) || trigramasDisponiveis(db))
         return true;
-    return ExecutaSql(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"), db, QString(), QString(), false);
+    return ExecutaSql(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"), {.db = db, .mostra = false});
 }
 
 bool criaIndiceBuscaClientes(const QSqlDatabase &db)
@@ -95,14 +95,15 @@ bool criaIndiceBuscaClientes(const QSqlDatabase &db)
         return true;
     const QString indice = QLatin1String(IndiceBuscaClientes);
     const QString existe = Dialeto::Para(db).SqlExisteIndice(QStringLiteral("Clientes"), indice);
-    if (RetornaSql(existe, db, QString(), QString(), false).toInt() > 0 || !trigramasDisponiveis(db))
+    if (RetornaSql(existe, {.db = db, .mostra = false}).toInt() > 0 || !trigramasDisponiveis(db))
         return true;
     // The statistics of the indexed expression come with ANALYZE only: without them the
     // planner guesses the share of matching names.
     return ExecutaSql(QStringList{QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON Clientes USING gin "
-                                                 "(qv_busca(CliNome) gin_trgm_ops)").arg(indice),
+                                                 "(qv_busca(CliNome) gin_trgm_ops)")
+                                      .arg(indice),
                                   QStringLiteral("ANALYZE Clientes")},
-                      db, QString(), QString(), false);
+                      {.db = db, .mostra = false});
 }
 
 QList<Passo> montaPassos()
@@ -253,15 +254,14 @@ bool AtualizaTabelasVestalia(const QSqlDatabase &db, const QList<Passo> &passos,
     EstadoCadeia estado{QStringLiteral("ParametrosVestalia"), QStringLiteral("UltimaAtualizacaoVestalia"), {}, true, {}, {}, {}, {}};
     const QString tabela = estado.tabela;
     bool ok = false;
-    const bool existe = RetornaSql(Dialeto::Para(db).SqlExisteTabela(tabela), db, QString(), QString(), true, true, &ok)
-                            .toInt() > 0;
+    const bool existe = RetornaSql(Dialeto::Para(db).SqlExisteTabela(tabela), {.db = db, .ok = &ok}).toInt() > 0;
     if (!ok)
         return false;
     auto leCarimbo = [&db]() -> std::optional<QDateTime> {
         bool lido = false;
         const QString t = RetornaSql(QStringLiteral("Select COALESCE(UltimaAtualizacaoVestalia,'1990-01-01 00:00:00') "
                                                     "from ParametrosVestalia"),
-                                     db, QString(), QString(), true, true, &lido);
+                                     {.db = db, .ok = &lido});
         if (!lido)
             return std::nullopt;
         return LeCarimbo(t);

@@ -316,8 +316,8 @@ bool CriaIndicesUnicos(const DefinicaoTabela &def, const QSqlDatabase &db)
     for (qsizetype i = 0; i < def.unicos.size(); ++i) {
         const QString nome = QStringLiteral("UK_") + def.nome + (i > 0 ? QStringLiteral("_%1").arg(i + 1) : QString());
         bool ok = false;
-        const bool existe = RetornaSql(Dialeto::Para(db).SqlExisteIndice(def.nome, nome), db, QString(), QString(), true,
-                                       true, &ok).toInt() > 0;
+        const bool existe =
+            RetornaSql(Dialeto::Para(db).SqlExisteIndice(def.nome, nome), {.db = db, .ok = &ok}).toInt() > 0;
         if (!ok)
             return false;
         if (!existe

@@ -189,7 +189,7 @@ BloqueioEsquema::BloqueioEsquema(const QSqlDatabase &banco)
         return;
     }
     bool ok = false;
-    RetornaSql(QStringLiteral("select pg_advisory_lock(hashtext('qvx_esquema'))"), db, QString(), QString(), true, true, &ok);
+    RetornaSql(QStringLiteral("select pg_advisory_lock(hashtext('qvx_esquema'))"), {.db = db, .ok = &ok});
     obtido = ok;
 }
 

@@ -17,8 +17,8 @@ namespace {
 std::optional<bool> temParametros(const QSqlDatabase &db)
 {
     bool ok = false;
-    const QString n = RetornaSql(Dialeto::Para(db).SqlExisteTabela(QStringLiteral("Parametros")), db, QString(),
-                                 QString(), true, true, &ok);
+    const QString n =
+        RetornaSql(Dialeto::Para(db).SqlExisteTabela(QStringLiteral("Parametros")), {.db = db, .ok = &ok});
     if (!ok)
         return std::nullopt;
     return n.toInt() > 0;

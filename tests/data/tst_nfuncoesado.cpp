@@ -19,6 +19,8 @@ private:
     std::unique_ptr<SessaoTeste> sessao;
     QSqlDatabase db() { return banco->db; }
     int linhasLog() { return RetornaSql(QStringLiteral("select count(*) from LogErroSistema"), db()).toInt(); }
+    QString codigos() { return RetornaSqlLista(QStringLiteral("select Codigo from T order by Codigo"), QStringLiteral(","), db()); }
+    bool insere(int codigo) { return ExecutaSql(QStringLiteral("insert into T values (%1, 'x')").arg(codigo), db()); }
 
 private slots:
     void init();
@@ -26,6 +28,12 @@ private slots:
     void falhaRegistraUmaLinhaEMostraAMensagem();
     void semMensagemQuandoPedido();
     void falhaDentroDeTransacaoFicaRegistrada();
+    void unidadeAninhada_data();
+    void unidadeAninhada();
+    void loteDentroDeUnidade();
+    void falhaAninhadaSobreviveAoDesfazer();
+    void mensagemEsperaOFimDaUnidade_data();
+    void mensagemEsperaOFimDaUnidade();
     void falhaAoRegistrarNaoDerrubaOPrograma();
     void retornos();
     void loteTudoOuNada();
@@ -58,7 +66,7 @@ void TstNFuncoesADO::falhaRegistraUmaLinhaEMostraAMensagem()
     MensageiroRoteiro msg;
     sessao->FixaRelogio();
     const QString sql = QStringLiteral("insert into TabelaQueNaoExiste values ('it''s')");
-    QVERIFY(!ExecutaSql(sql, db(), QStringLiteral("FormSenha")));
+    QVERIFY(!ExecutaSql(sql, {.db = db(), .tela = QStringLiteral("FormSenha")}));
 
     QCOMPARE(msg.mensagens.size(), 1);
     QCOMPARE(msg.mensagens[0].titulo, QStringLiteral("Erro"));
@@ -83,8 +91,9 @@ void TstNFuncoesADO::semMensagemQuandoPedido()
 {
     MensageiroRoteiro msg;
     sessao->Entra(7);
-    QVERIFY(!ExecutaSql(QStringLiteral("select * from Nada"), db(), QString(), QString(), false));
-    QString r = RetornaSql(QStringLiteral("select x from Nada"), db(), QStringLiteral("Tela"), QString(), false, false);
+    QVERIFY(!ExecutaSql(QStringLiteral("select * from Nada"), {.db = db(), .mostra = false}));
+    QString r = RetornaSql(QStringLiteral("select x from Nada"),
+                           {.db = db(), .tela = QStringLiteral("Tela"), .mostra = false, .registra = false});
     QVERIFY(r.isEmpty());
     QVERIFY(msg.mensagens.isEmpty());
     // The silent statement was logged, the silent query without log was not.
@@ -107,11 +116,150 @@ void TstNFuncoesADO::falhaDentroDeTransacaoFicaRegistrada()
     QCOMPARE(msg.mensagens.size(), 1);
 }
 
+void TstNFuncoesADO::unidadeAninhada_data()
+{
+    QTest::addColumn<QString>("fim");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("confirmada") << "confirma" << "1,2,3,";
+    QTest::newRow("desfeita") << "desfaz" << "1,3,";
+    // on PostgreSQL a failed statement spoils the whole transaction unless rolled back
+    // to the savepoint; SQLite keeps what the savepoint did before the failure
+    const bool pg = BancoTeste::MotorEmTeste() == Motor::PostgreSQL;
+    QTest::newRow("falha abandonada") << "falha" << "1,3,";
+    QTest::newRow("falha confirmada") << "falha e confirma" << (pg ? "1,3," : "1,2,3,");
+}
+
+void TstNFuncoesADO::unidadeAninhada()
+{
+    QFETCH(QString, fim);
+    QFETCH(QString, esperado);
+    MensageiroRoteiro msg;
+    {
+        Transacao externa(db());
+        QVERIFY(externa.Iniciada());
+        QVERIFY(!externa.Aninhada());
+        QVERIFY(insere(1));
+        {
+            Transacao interna(db());
+            QVERIFY(interna.Iniciada());
+            QVERIFY(interna.Aninhada());
+            QVERIFY(interna.Serializa(QStringLiteral("T")));
+            QCOMPARE(Transacao::Ativa(db()), &externa);
+            QVERIFY(insere(2));
+            if (fim.startsWith(QLatin1String("falha")))
+                QVERIFY(!ExecutaSql(QStringLiteral("insert into Nada values (1)"), db()));
+            if (fim == QLatin1String("confirma"))
+                QVERIFY(interna.Confirma());
+            else if (fim == QLatin1String("desfaz"))
+                interna.Desfaz();
+            else if (fim == QLatin1String("falha e confirma"))
+                QCOMPARE(interna.Confirma(), BancoTeste::MotorEmTeste() == Motor::SQLite);
+        }
+        QVERIFY(insere(3));
+        QVERIFY(externa.Confirma());
+    }
+    QCOMPARE(codigos(), esperado);
+    QCOMPARE(linhasLog(), fim.startsWith(QLatin1String("falha")) ? 1 : 0);
+}
+
+void TstNFuncoesADO::loteDentroDeUnidade()
+{
+    MensageiroRoteiro msg;
+    const QString falha = QStringLiteral("insert into Nada values (1)");
+    {
+        Transacao externa(db());
+        QVERIFY(insere(1));
+        QVERIFY(!ExecutaSql(QStringList{QStringLiteral("insert into T values (2, 'a')"), falha,
+                                        QStringLiteral("insert into T values (4, 'b')")},
+                            db()));
+        // none of the list, all of what the unit did before it, and the unit goes on
+        QCOMPARE(codigos(), QStringLiteral("1,"));
+        QVERIFY(msg.mensagens.isEmpty());
+        QVERIFY(insere(3));
+        QVERIFY(ExecutaSql(QStringList{QStringLiteral("insert into T values (5, 'c')"),
+                                       QStringLiteral("insert into T values (6, 'd')")},
+                           db()));
+        QVERIFY(externa.Confirma());
+    }
+    QCOMPARE(codigos(), QStringLiteral("1,3,5,6,"));
+    QCOMPARE(RetornaSql(QStringLiteral("select LESScript from LogErroSistema"), db()), falha);
+    QCOMPARE(msg.Textos(), QStringList{MensagemErroSql()});
+}
+
+void TstNFuncoesADO::falhaAninhadaSobreviveAoDesfazer()
+{
+    MensageiroRoteiro msg;
+    sessao->Entra(4);
+    {
+        Transacao externa(db());
+        QVERIFY(insere(1));
+        {
+            Transacao interna(db());
+            QVERIFY(insere(2));
+            QVERIFY(!ExecutaSql(QStringLiteral("select * from Nada"), {.db = db(), .tela = QStringLiteral("Aninhada")}));
+        }
+        // the savepoint is over, the outer unit is not: the row and the box still wait
+        QVERIFY(msg.mensagens.isEmpty());
+        QVERIFY(insere(3));
+        externa.Desfaz();
+    }
+    QCOMPARE(codigos(), QString());
+    QCOMPARE(linhasLog(), 1);
+    QCOMPARE(RetornaSql(QStringLiteral("select LESTelaErro from LogErroSistema where LESUsuario = 4"), db()),
+             QStringLiteral("Aninhada"));
+    QCOMPARE(msg.mensagens.size(), 1);
+}
+
+void TstNFuncoesADO::mensagemEsperaOFimDaUnidade_data()
+{
+    QTest::addColumn<bool>("falhaSql");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("comando recusado, unidade desfeita") << true << "9,";
+    QTest::newRow("aviso, unidade confirmada") << false << "1,9,";
+}
+
+void TstNFuncoesADO::mensagemEsperaOFimDaUnidade()
+{
+    QFETCH(bool, falhaSql);
+    QFETCH(QString, esperado);
+    const bool pg = BancoTeste::MotorEmTeste() == Motor::PostgreSQL;
+    QSqlDatabase outra = banco->SegundaConexao(QStringLiteral("estacao2"));
+    QVERIFY(outra.isOpen());
+    QSqlQuery espera(outra);
+    QVERIFY(espera.exec(pg ? QStringLiteral("set lock_timeout = '300ms'") : QStringLiteral("pragma busy_timeout = 300")));
+
+    // while the box is up, the other workstation takes the same lock and writes
+    MensageiroRoteiro msg;
+    bool outraGravou = false;
+    msg.aoMostrar = [&](const MensageiroRoteiro::Mensagem &) {
+        Transacao t(outra);
+        outraGravou = t.Iniciada() && t.Serializa(QStringLiteral("T"))
+            && QSqlQuery(outra).exec(QStringLiteral("insert into T values (9, 'outra')")) && t.Confirma();
+    };
+    {
+        Transacao unidade(db());
+        QVERIFY(unidade.Serializa(QStringLiteral("T")));
+        QVERIFY(insere(1));
+        if (falhaSql)
+            QVERIFY(!ExecutaSql(QStringLiteral("insert into Nada values (1)"), db()));
+        else
+            MsgAviso(QStringLiteral("Verifique o cadastro."));
+        QVERIFY(msg.mensagens.isEmpty());
+        if (!falhaSql)
+            QVERIFY(unidade.Confirma());
+    }
+    QCOMPARE(msg.mensagens.size(), 1);
+    QCOMPARE(msg.mensagens[0].texto, falhaSql ? MensagemErroSql() : QStringLiteral("Verifique o cadastro."));
+    QVERIFY(outraGravou);
+    QCOMPARE(codigos(), esperado);
+    QCOMPARE(linhasLog(), falhaSql ? 1 : 0);
+}
+
 void TstNFuncoesADO::falhaAoRegistrarNaoDerrubaOPrograma()
 {
     MensageiroRoteiro msg;
     QVERIFY(ExecutaSql(QStringLiteral("drop table LogErroSistema"), db()));
-    QVERIFY(!ExecutaSql(QStringLiteral("select * from Nada"), db(), QString(), QString(), false));
+    QVERIFY(!ExecutaSql(QStringLiteral("select * from Nada"), {.db = db(), .mostra = false}));
     // Reported once, even with messages off, and the caller got false.
     QCOMPARE(msg.mensagens.size(), 1);
     QVERIFY(msg.mensagens[0].texto.contains(QStringLiteral("não pôde ser registrado")));
@@ -127,7 +275,7 @@ void TstNFuncoesADO::retornos()
     QVERIFY(ExecutaSql(QStringLiteral("update T set Nome = Nome where Codigo < 0"), db()));
 
     bool ok = false;
-    QCOMPARE(RetornaSql(QStringLiteral("select Nome from T where Codigo = 99"), db(), QString(), QString(), true, true, &ok), QString());
+    QCOMPARE(RetornaSql(QStringLiteral("select Nome from T where Codigo = 99"), {.db = db(), .ok = &ok}), QString());
     QVERIFY(ok);
     QCOMPARE(RetornaSqlLista(QStringLiteral("select Codigo from T order by Codigo"), QStringLiteral(","), db()),
              QStringLiteral("1,2,3,"));
@@ -145,7 +293,7 @@ void TstNFuncoesADO::retornos()
     QVERIFY(msg.mensagens.isEmpty());
     QCOMPARE(linhasLog(), 0);
 
-    c = RetornaSqlCampos(QStringLiteral("select preco from Nada"), db(), QString(), QString(), false, true);
+    c = RetornaSqlCampos(QStringLiteral("select preco from Nada"), {.db = db(), .mostra = false});
     QVERIFY(!c.Ok());
     QVERIFY(c.isEmpty());
     QCOMPARE(linhasLog(), 1);
@@ -223,10 +371,10 @@ void TstNFuncoesADO::copiasDoModoTeste()
     QFile f(pasta.filePath(QStringLiteral("SQL_UltimoExecutaSql.SQL")));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(f.readAll()), QStringLiteral("update T set Nome = 'b'"));
-    RetornaSql(QStringLiteral("select count(*) from T"), db(), QString(), arquivo);
+    RetornaSql(QStringLiteral("select count(*) from T"), {.db = db(), .arquivo = arquivo});
     QVERIFY(QFile::exists(arquivo));
     // A copy whose folder is missing is skipped and the statement still runs.
-    QCOMPARE(RetornaSql(QStringLiteral("select 42"), db(), QString(), semPasta), QStringLiteral("42"));
+    QCOMPARE(RetornaSql(QStringLiteral("select 42"), {.db = db(), .arquivo = semPasta}), QStringLiteral("42"));
     QVERIFY(!QFile::exists(semPasta));
     Sistema::DefinePastaSistema(QString());
 }

@@ -121,7 +121,7 @@ void TstOperacoesEsquema::chavePrimariaImpedeCodigoRepetido()
     MensageiroRoteiro msg;
     QVERIFY(CriaChavePrimaria(QStringLiteral("Pessoas"), QStringLiteral("Codigo"), db()));
     QVERIFY(ExecutaSql(QStringLiteral("insert into Pessoas (Codigo) values (1)"), db()));
-    QVERIFY(!ExecutaSql(QStringLiteral("insert into Pessoas (Codigo) values (1)"), db(), QString(), QString(), false));
+    QVERIFY(!ExecutaSql(QStringLiteral("insert into Pessoas (Codigo) values (1)"), {.db = db(), .mostra = false}));
     QCOMPARE(RetornaSql(QStringLiteral("select count(*) from Pessoas"), db()), QStringLiteral("1"));
 }
 

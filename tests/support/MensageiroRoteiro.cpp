@@ -7,6 +7,8 @@ MensageiroRoteiro::~MensageiroRoteiro() { InstalaMensageiro(nullptr); }
 bool MensageiroRoteiro::Mostra(Tipo tipo, const QString &titulo, const QString &texto)
 {
     mensagens.append({tipo, titulo, texto});
+    if (aoMostrar)
+        aoMostrar(Mensagem{tipo, titulo, texto});
     if (tipo != Tipo::Confirma)
         return true;
     if (respostas.isEmpty()) {

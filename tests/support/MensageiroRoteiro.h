@@ -3,6 +3,7 @@
 #include <QList>
 #include <QQueue>
 #include <QString>
+#include <functional>
 
 // A messenger for tests: records every message shown, answers questions from a
 // queue and fails the running test on a question nobody scripted.
@@ -21,6 +22,9 @@ public:
     bool Mostra(Tipo tipo, const QString &titulo, const QString &texto) override;
 
     void Responde(bool resposta) { respostas.enqueue(resposta); }
+    // Runs as each message is shown, before it is answered (what happens while the box
+    // is up).
+    std::function<void(const Mensagem &)> aoMostrar;
     QList<Mensagem> mensagens;
     QStringList Textos() const;
     int Quantos(Tipo tipo) const;
