@@ -237,8 +237,20 @@ int Estacao(int argc, char **argv)
                 // "prepara <tipo> <corrida> <lado>": a new record with the race's values
                 const Tipo t = Tipo(c.value(1).toInt());
                 auto &r = registros[t];
-                if (!r)
-                    r = std::make_unique<RegistroEditavel>(Definicao(t, db), db);
+                if (!r) {
+                    // the barrier: once the screen's own checks have passed, the save
+                    // waits until the other workstation's have passed too
+                    DefinicaoCadastro d = Definicao(t, db);
+                    const auto confere = d.validaGravacao;
+                    d.validaGravacao = [confere](RegistroEditavel &registro) {
+                        if (confere && !confere(registro))
+                            return false;
+                        responde(QStringLiteral("conferido"));
+                        std::string segue;
+                        return bool(std::getline(std::cin, segue)) && segue == "segue";
+                    };
+                    r = std::make_unique<RegistroEditavel>(d, db);
+                }
                 atual = r.get();
                 if (atual->EstadoEdicao() != RegistroEditavel::Navegando)
                     atual->Descartar();
@@ -311,7 +323,32 @@ private:
 
 } // namespace
 
-bool Corre(const QString &programa, const Destino &destino, const QSqlDatabase &db, int corridas,
+namespace {
+
+// The saves of 'quais', let go together: each passes the screen's own checks, and once
+// every one has, all of them go on into the save's unit at once. Their answers, in order.
+QStringList grava(const QList<Conduzida *> &quais)
+{
+    QStringList respostas;
+    for (Conduzida *e : quais)
+        e->Envia(QStringLiteral("grava"));
+    QList<int> conferidas;
+    for (int i = 0; i < quais.size(); ++i) {
+        const QString r = quais.at(i)->Resposta();
+        respostas << r;
+        if (r == QLatin1String("conferido"))
+            conferidas << i;
+    }
+    for (int i : std::as_const(conferidas))
+        quais.at(i)->Envia(QStringLiteral("segue"));
+    for (int i : std::as_const(conferidas))
+        respostas[i] = quais.at(i)->Resposta();
+    return respostas;
+}
+
+} // namespace
+
+bool Corre(const QString &programa, const Destino &destino, const QSqlDatabase &db, int primeira, int corridas,
            QMap<Tipo, Placar> &placares, QString *erro)
 {
     Conduzida estacoes[2];
@@ -328,7 +365,7 @@ bool Corre(const QString &programa, const Destino &destino, const QSqlDatabase &
     for (const Tipo t : Tipos()) {
         Placar &p = placares[t];
         const QString duplicado = MensagemDuplicado(t);
-        for (int i = 0; i < corridas; ++i) {
+        for (int i = primeira; i < primeira + corridas; ++i) {
             for (int lado = 0; lado < 2; ++lado)
                 estacoes[lado].Envia(QStringLiteral("prepara %1 %2 %3").arg(int(t)).arg(i).arg(lado));
             for (Conduzida &e : estacoes) {
@@ -336,17 +373,14 @@ bool Corre(const QString &programa, const Destino &destino, const QSqlDatabase &
                 if (r != QLatin1String("pronto"))
                     return falha(NomeTipo(t) + QStringLiteral(": a estação não preparou o registro: ") + r);
             }
-            // both saves start together
-            for (Conduzida &e : estacoes)
-                e.Envia(QStringLiteral("grava"));
-            for (Conduzida &e : estacoes) {
-                QString r = e.Resposta();
+            const QStringList respostas = grava({&estacoes[0], &estacoes[1]});
+            for (int lado = 0; lado < 2; ++lado) {
+                QString r = respostas.at(lado);
                 // a refusal for another reason (the database busy, ...) is tried again
                 for (int tentativa = 0; r.startsWith(QLatin1String("recusado ")) && r.mid(9) != duplicado && tentativa < 3;
                      ++tentativa) {
                     ++p.repeticoes;
-                    e.Envia(QStringLiteral("grava"));
-                    r = e.Resposta();
+                    r = grava({&estacoes[lado]}).value(0);
                 }
                 if (r.startsWith(QLatin1String("gravado ")))
                     ++p.gravados;

@@ -60,10 +60,13 @@ struct Placar {
     QStringList outras;   // the other messages, as shown
 };
 
-// Runs 'corridas' races of each kind between two workstations started as 'programa'
-// with ArgumentoEstacao and the destination's arguments; 'db' reads what was stored.
-// False (with 'erro') when a workstation could not be started or driven.
-bool Corre(const QString &programa, const Destino &destino, const QSqlDatabase &db, int corridas,
+// Runs 'corridas' races of each kind, numbered from 'primeira', between two
+// workstations started as 'programa' with ArgumentoEstacao and the destination's
+// arguments; 'db' reads what was stored. In each race both saves pass the screen's own
+// checks (the early duplicate checks among them) before either goes on into its unit
+// of work, so only the checks inside the unit and the unique indexes stand between the
+// two. False (with 'erro') when a workstation could not be started or driven.
+bool Corre(const QString &programa, const Destino &destino, const QSqlDatabase &db, int primeira, int corridas,
            QMap<Tipo, Placar> &placares, QString *erro);
 
 } // namespace Corrida

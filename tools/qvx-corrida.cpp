@@ -59,7 +59,7 @@ bool corre(const QString &rotulo, const Corrida::Destino &destino, int corridas)
             relogio.start();
             QMap<Corrida::Tipo, Corrida::Placar> placares;
             QString erro;
-            if (!Corrida::Corre(QCoreApplication::applicationFilePath(), destino, db, corridas, placares, &erro)) {
+            if (!Corrida::Corre(QCoreApplication::applicationFilePath(), destino, db, 0, corridas, placares, &erro)) {
                 escreve(QStringLiteral("  the race stopped: ") + erro);
             } else {
                 ok = true;

@@ -535,8 +535,10 @@ QString RegistroEditavel::textoLongo(const QStringList &colunas, const QVariantL
         coluna = colunas.at(i);
         QString rotulo = coluna;
         for (const CampoCadastro &c : def.campos)
-            if (ehColuna(c.Nome(), coluna))
+            if (ehColuna(c.Nome(), coluna)) {
+                coluna = c.Nome();   // as the screen names its field
                 rotulo = c.Rotulo();
+            }
         return QStringLiteral("O campo %1 aceita no máximo %2 (foram informados %3).")
             .arg(rotulo, maximo == 1 ? QStringLiteral("1 caractere") : QStringLiteral("%1 caracteres").arg(maximo))
             .arg(tamanho);

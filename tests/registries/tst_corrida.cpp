@@ -1,8 +1,10 @@
 #include "BancoTeste.h"
 #include "CorridaCadastros.h"
+#include "DefinicoesTabelas.h"
 #include "Dialeto.h"
 #include "MensageiroRoteiro.h"
 #include "NFuncoesADO.h"
+#include "OperacoesEsquema.h"
 #include "PreparaBanco.h"
 #include "RegistroEditavel.h"
 #include "Sessao.h"
@@ -79,14 +81,34 @@ private slots:
     }
     void cleanupTestCase() { banco.reset(); }
 
-    // Ten races of each kind, both saves let go at the same instant.
+    // Ten races of each kind: both saves pass the screen's own checks before either goes
+    // on into its unit. On the database as it is, and without the unique indexes (the
+    // check inside the unit alone).
+    void duasEstacoesOMesmoValor_data()
+    {
+        QTest::addColumn<bool>("semIndices");
+        QTest::addColumn<int>("primeira");
+        QTest::newRow("com os índices únicos") << false << 0;
+        QTest::newRow("só a verificação dentro da unidade") << true << 1000;
+    }
     void duasEstacoesOMesmoValor()
     {
+        QFETCH(bool, semIndices);
+        QFETCH(int, primeira);
+        const QStringList tabelas{QStringLiteral("Clientes"), QStringLiteral("Cidades"), QStringLiteral("Usuarios")};
+        if (semIndices)
+            for (const QString &t : tabelas)
+                for (const IndiceValores &i : DefinicaoDe(t)->valores)
+                    QVERIFY(ExcluiIndice(t, i.nome, db()));
         const int corridas = 10;
         QMap<Corrida::Tipo, Corrida::Placar> placares;
         QString erro;
-        QVERIFY2(Corrida::Corre(QCoreApplication::applicationFilePath(), destino(), db(), corridas, placares, &erro),
-                 qPrintable(erro));
+        const bool corridasFeitas = Corrida::Corre(QCoreApplication::applicationFilePath(), destino(), db(), primeira,
+                                                   corridas, placares, &erro);
+        if (semIndices)
+            for (const QString &t : tabelas)
+                QVERIFY(CriaTabelaDefinida(t, db()));
+        QVERIFY2(corridasFeitas, qPrintable(erro));
         for (const Corrida::Tipo t : Corrida::Tipos()) {
             const Corrida::Placar &p = placares.value(t);
             const QString quem = Corrida::NomeTipo(t) + QStringLiteral(": ") + p.outras.join(QStringLiteral(" | "));
@@ -95,7 +117,7 @@ private slots:
             QVERIFY2(p.gravados == corridas, qPrintable(quem + QStringLiteral(" saves: %1").arg(p.gravados)));
             QVERIFY2(p.duplicados == corridas, qPrintable(quem + QStringLiteral(" duplicates: %1").arg(p.duplicados)));
             QVERIFY2(p.recusas == 0, qPrintable(quem));
-            for (int i = 0; i < corridas; ++i)
+            for (int i = primeira; i < primeira + corridas; ++i)
                 QCOMPARE(valor(Corrida::SqlContagem(t, i)), QStringLiteral("1"));
         }
     }
@@ -110,7 +132,7 @@ private slots:
     {
         QFETCH(int, tipo);
         const auto t = Corrida::Tipo(tipo);
-        const int corrida = 100 + tipo;
+        const int corrida = 2000 + tipo;
         const bool pg = BancoTeste::MotorEmTeste() == Motor::PostgreSQL;
         // on the server another connection writes at once; the embedded file admits no
         // other writer during our unit, so the row is written by the unit itself

@@ -339,7 +339,7 @@ private slots:
             QCOMPARE(Valor(db, QStringLiteral("select UltimaVersao from Parametros")), QStringLiteral("1903141730"));
             for (const QString &l : Linhas(db, QStringLiteral("select LESScript || ' ' || LESMensagemErro from LogErroSistema "
                                                              "order by LESCodigo desc limit 3")))
-                QVERIFY2(l.startsWith(QLatin1String("create unique index UK_")) && l.contains(QLatin1String("códigos")),
+                QVERIFY2(l.startsWith(QLatin1String("create unique index UK_")) && l.contains(QStringLiteral("códigos")),
                          qPrintable(l));
             QCOMPARE(Valor(db, QStringLiteral("select count(*) from LogErroSistema")).toInt(), registrados + 3);
             // the indexes without repetitions are there already
