@@ -4,6 +4,10 @@
 //
 //   qvx-corrida [races]                     (200 races of each kind by default)
 //   qvx-corrida 50 --engine SQLite          (SQLite, PostgreSQL or both)
+//   qvx-corrida --without-indexes           (the checks inside the save's unit alone)
+//
+// In each race both saves pass the screen's own checks before either goes on into its
+// unit of work, so the early duplicate checks cannot decide it.
 //
 // SQLite runs on a file in a temporary folder. PostgreSQL runs on the server named by
 // PGHOST / PGPORT / PGUSER / PGPASSWORD when PGHOST is set (a throw-away database is
@@ -11,7 +15,9 @@
 // with tests/support/pg_cluster.sh. Each workstation is this program started again with
 // its own connection. Never run by the test suite.
 #include "CorridaCadastros.h"
+#include "DefinicoesTabelas.h"
 #include "Dialeto.h"
+#include "OperacoesEsquema.h"
 #include "Mensagens.h"
 #include "PreparaBanco.h"
 #include <QCommandLineParser>
@@ -41,6 +47,8 @@ public:
     QStringList textos;
 };
 
+bool semIndices = false;
+
 bool corre(const QString &rotulo, const Corrida::Destino &destino, int corridas)
 {
     escreve(QString());
@@ -55,6 +63,13 @@ bool corre(const QString &rotulo, const Corrida::Destino &destino, int corridas)
         } else if (!PreparaBancoDeDados(db)) {
             escreve(QStringLiteral("  the database could not be prepared: ") + silencioso.textos.join(QStringLiteral(" | ")));
         } else {
+            if (semIndices) {
+                // the checks inside the save's unit alone
+                for (const char *t : {"Clientes", "Cidades", "Usuarios"})
+                    for (const IndiceValores &i : DefinicaoDe(QLatin1String(t))->valores)
+                        ExcluiIndice(QLatin1String(t), i.nome, db);
+                escreve(QStringLiteral("  (without the unique indexes of typed values)"));
+            }
             QElapsedTimer relogio;
             relogio.start();
             QMap<Corrida::Tipo, Corrida::Placar> placares;
@@ -188,7 +203,10 @@ int main(int argc, char **argv)
     p.addHelpOption();
     const QCommandLineOption motor(QStringLiteral("engine"), QStringLiteral("SQLite, PostgreSQL or both (default)."),
                                    QStringLiteral("name"), QStringLiteral("both"));
-    p.addOption(motor);
+    const QCommandLineOption indices(QStringLiteral("without-indexes"),
+                                     QStringLiteral("Drop the unique indexes of typed values first (the checks inside "
+                                                    "the save's unit alone)."));
+    p.addOptions({motor, indices});
     p.addPositionalArgument(QStringLiteral("races"), QStringLiteral("Races of each kind (default 200)."));
     p.process(app);
     const int corridas = p.positionalArguments().isEmpty() ? 200 : p.positionalArguments().first().toInt();
@@ -197,6 +215,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString qual = p.value(motor).toLower();
+    semIndices = p.isSet(indices);
     escreve(QStringLiteral("qvx-corrida: %1 races of each kind, two workstations (processes), each with its own connection")
                 .arg(corridas));
     bool ok = true;

@@ -105,9 +105,10 @@ private slots:
         QString erro;
         const bool corridasFeitas = Corrida::Corre(QCoreApplication::applicationFilePath(), destino(), db(), primeira,
                                                    corridas, placares, &erro);
+        bool recriados = true;
         if (semIndices)
             for (const QString &t : tabelas)
-                QVERIFY(CriaTabelaDefinida(t, db()));
+                recriados = CriaTabelaDefinida(t, db()) && recriados;
         QVERIFY2(corridasFeitas, qPrintable(erro));
         for (const Corrida::Tipo t : Corrida::Tipos()) {
             const Corrida::Placar &p = placares.value(t);
@@ -120,6 +121,7 @@ private slots:
             for (int i = primeira; i < primeira + corridas; ++i)
                 QCOMPARE(valor(Corrida::SqlContagem(t, i)), QStringLiteral("1"));
         }
+        QVERIFY(recriados);
     }
 
     void indiceRecusaComAMensagemDoDuplicado_data()
