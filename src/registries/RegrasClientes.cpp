@@ -15,6 +15,8 @@
 namespace {
 
 QString continuar() { return QuebraLinha() + QStringLiteral("Deseja continuar ?"); }
+QString naoPermitida() { return QuebraLinha() + QStringLiteral("Exclusão não permitida."); }
+
 // The CNPJ accepted by ValidaCNPJ that any number of clients may hold.
 QString CnpjLivre() { return QStringLiteral("00000000000000"); }
 
@@ -35,7 +37,6 @@ UnicidadeCadastro documentoUnico(const QString &coluna, const QString &mensagem,
     };
     return u;
 }
-QString naoPermitida() { return QuebraLinha() + QStringLiteral("Exclusão não permitida."); }
 
 std::optional<qint64> codigoDe(const QVariant &v)
 {
