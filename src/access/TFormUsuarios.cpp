@@ -122,6 +122,13 @@ DefinicaoCadastro TFormUsuarios::Definicao(std::shared_ptr<Senhas> senhas)
         senhas->senha->setFocus();
         return false;
     };
+    // again inside the save's unit (two workstations saving one login name at once),
+    // exactly as the login looks it up; backed by its unique index
+    UnicidadeCadastro nick = UnicidadeCadastro::Valor(cNick, QStringLiteral("Usuário já cadastrado !"),
+                                                      QStringLiteral("UK_Usuarios_Nick"));
+    nick.ignoraCaixa = false;
+    nick.erro = true;
+    d.unicos = {nick};
     d.dentroDaGravacao = [senhas](RegistroEditavel &r, qint64) {
         if (!senhas->senha || senhas->senha->text().isEmpty())
             return true;

@@ -23,3 +23,18 @@ ValidacaoCadastro ValidacaoCadastro::Regra(const QString &campo, const QString &
 {
     return {campo, mensagem, std::move(valido)};
 }
+
+UnicidadeCadastro UnicidadeCadastro::Valor(const QString &coluna, const QString &mensagem, const QString &indice,
+                                           const QStringList &livres)
+{
+    UnicidadeCadastro u;
+    u.colunas = QStringList{coluna};
+    u.mensagem = mensagem;
+    u.campo = coluna;
+    u.indice = indice;
+    u.conta = [coluna, livres](const RegistroEditavel &r) {
+        const QString t = r.Texto(coluna).trimmed();
+        return !t.isEmpty() && !livres.contains(t);
+    };
+    return u;
+}

@@ -41,11 +41,38 @@ struct ValidacaoCadastro {
 };
 
 // No other row of the table may hold the same values in these columns (texts compared
-// ignoring case). 'campo' gets the focus (the first column when empty).
+// ignoring case unless said otherwise). 'campo' gets the focus (the first column when
+// empty). The check runs inside the save's unit of work, under the table's numbering
+// lock, so that two workstations saving the same value serialise.
 struct UnicidadeCadastro {
+    UnicidadeCadastro(QStringList colunas = {}, QString mensagem = {}, QString campo = {})
+        : colunas(std::move(colunas)), mensagem(std::move(mensagem)), campo(std::move(campo))
+    {
+    }
+
     QStringList colunas;
     QString mensagem;
     QString campo;
+    // The records that take part (empty: every one): blanks and agreed placeholders (the
+    // CNPJ "00000000000000", the foreign cities' IBGE code) may repeat.
+    std::function<bool(const RegistroEditavel &)> conta;
+    // The value as it is stored and compared (digits only), put into the record before
+    // the check.
+    std::function<QVariant(const QVariant &)> normaliza;
+    // Against every row of the table rather than those of the definition's 'restricao'
+    // (companies and patients share Clientes).
+    bool tabelaToda = false;
+    // Texts compared ignoring case (upper() on both sides); false: exactly as stored.
+    bool ignoraCaixa = true;
+    // The unique index that backs the check: a save it refuses (a writer that did not
+    // take the lock came first) is told with 'mensagem', not as a failed statement.
+    QString indice;
+    // Told with MsgErro rather than MsgAviso.
+    bool erro = false;
+
+    // One column whose blanks, and the values in 'livres', may repeat.
+    static UnicidadeCadastro Valor(const QString &coluna, const QString &mensagem, const QString &indice,
+                                   const QStringList &livres = {});
 };
 
 // A deletion is refused, with the message, while a row of 'tabela' has the record's code

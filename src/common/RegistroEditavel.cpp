@@ -12,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <QRegularExpression>
 
 namespace {
 
@@ -416,42 +417,136 @@ QString RegistroEditavel::literal(const QString &c, const QVariant &v) const
     }
 }
 
-// Inside the save's unit, under the table's lock: the message of the first duplicate
-// found ("" when none). Another workstation saving the same value at the same moment
-// waits for this unit, and then finds this row.
-bool RegistroEditavel::confereUnicos(QString &mensagem, QString &campo)
+// Inside the save's unit, under the table's lock: the first duplicate found (null when
+// none). Another workstation saving the same value at the same moment waits for this
+// unit, and then finds this row.
+bool RegistroEditavel::confereUnicos(const UnicidadeCadastro *&achado)
 {
+    achado = nullptr;
     const Dialeto &dialeto = Dialeto::Para(db);
     for (const UnicidadeCadastro &u : std::as_const(def.unicos)) {
+        if (u.normaliza)
+            for (const QString &c : u.colunas) {
+                const QVariant antes = Valor(c);
+                const QVariant depois = u.normaliza(antes);
+                if (depois != antes)
+                    manutencao->DefineValor(c, depois);
+            }
+        if (u.conta && !u.conta(*this))
+            continue;
         QStringList condicoes;
         for (const QString &c : u.colunas) {
             const QVariant v = Valor(c);
             const TipoDado tipo = manutencao->Tipo(c);
+            const bool texto = tipo == TipoDado::Texto || tipo == TipoDado::Memo;
             if (!v.isValid() || v.isNull())
                 condicoes << c + QStringLiteral(" is null");
-            else if (tipo == TipoDado::Texto || tipo == TipoDado::Memo)
+            else if (texto && u.ignoraCaixa)
                 condicoes << dialeto.IgualTexto(c, v.toString());
+            else if (texto)
+                condicoes << c + QStringLiteral(" = ") + TextoSQL(v.toString());
             else
                 condicoes << c + QStringLiteral(" = ") + literal(c, v);
         }
         if (Codigo() != -1 && (estadoEdicao != Inserindo || def.codigoTemporario))
             condicoes << def.chave + QStringLiteral(" <> ") + QString::number(Codigo());
-        if (!def.restricao.trimmed().isEmpty())
+        if (!u.tabelaToda && !def.restricao.trimmed().isEmpty())
             condicoes << QLatin1Char('(') + def.restricao + QLatin1Char(')');
         bool ok = false;
-        const QString achado = RetornaSql(QStringLiteral("select ") + def.chave + QStringLiteral(" from ") + def.tabela
-                                              + QStringLiteral(" where ") + condicoes.join(QStringLiteral(" and ")),
-                                          {.db = db, .tela = nomeTela, .ok = &ok})
-                                   .trimmed();
+        const QString linha = RetornaSql(QStringLiteral("select ") + def.chave + QStringLiteral(" from ") + def.tabela
+                                             + QStringLiteral(" where ") + condicoes.join(QStringLiteral(" and ")),
+                                         {.db = db, .tela = nomeTela, .ok = &ok})
+                                  .trimmed();
         if (!ok)
             return false;
-        if (!achado.isEmpty()) {
-            campo = u.campo.isEmpty() ? u.colunas.value(0) : u.campo;
-            mensagem = u.mensagem;
+        if (!linha.isEmpty()) {
+            achado = &u;
             return true;
         }
     }
     return true;
+}
+
+void RegistroEditavel::avisaDuplicado(const UnicidadeCadastro &u)
+{
+    if (u.erro)
+        MsgErro(u.mensagem);
+    else
+        MsgAviso(u.mensagem);
+    Foco(u.campo.isEmpty() ? u.colunas.value(0) : u.campo);
+}
+
+const UnicidadeCadastro *RegistroEditavel::violacaoUnica(const QSqlError &erro) const
+{
+    // PostgreSQL names the index ("uk_clientes_cnpj"); SQLite names an index on
+    // expressions ('UK_Cidades_NomeUFPais') and otherwise the columns (Clientes.CliCNPJ).
+    const QString texto = erro.databaseText() + QLatin1Char('\n') + erro.text();
+    static const QRegularExpression sqlite(QStringLiteral("UNIQUE constraint failed: ([^\\n]+)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = sqlite.match(texto);
+    if (!m.hasMatch() && erro.nativeErrorCode() != QLatin1String("23505")
+        && !texto.contains(QLatin1String("violates unique constraint"), Qt::CaseInsensitive))
+        return nullptr;
+    const QString falhou = m.captured(1).trimmed();
+    for (const UnicidadeCadastro &u : def.unicos) {
+        if (u.indice.isEmpty())
+            continue;
+        if (texto.contains(QLatin1Char('"') + u.indice + QLatin1Char('"'), Qt::CaseInsensitive)
+            || texto.contains(QLatin1Char('\'') + u.indice + QLatin1Char('\''), Qt::CaseInsensitive))
+            return &u;
+        QStringList colunas;
+        for (const QString &c : u.colunas)
+            colunas << def.tabela + QLatin1Char('.') + c;
+        if (falhou.compare(colunas.join(QStringLiteral(", ")), Qt::CaseInsensitive) == 0)
+            return &u;
+    }
+    return nullptr;
+}
+
+bool RegistroEditavel::leTamanhos()
+{
+    if (tamanhosLidos)
+        return true;
+    bool ok = false;
+    const QString linhas = RetornaSqlLista(Dialeto::Para(db).SqlTamanhosTexto(def.tabela), QStringLiteral("\n"),
+                                           {.db = db, .tela = nomeTela, .ok = &ok});
+    if (!ok)
+        return false;
+    for (const QString &l : linhas.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const int n = l.section(QLatin1Char(':'), -1).trimmed().toInt();
+        if (n > 0)
+            tamanhos.insert(l.section(QLatin1Char(':'), 0, -2).trimmed().toLower(), n);
+    }
+    tamanhosLidos = true;
+    return true;
+}
+
+QString RegistroEditavel::textoLongo(const QStringList &colunas, const QVariantList &valores, QString &coluna) const
+{
+    for (qsizetype i = 0; i < colunas.size() && i < valores.size(); ++i) {
+        const int maximo = tamanhos.value(colunas.at(i).toLower(), 0);
+        const QVariant &v = valores.at(i);
+        if (maximo <= 0 || !v.isValid() || v.isNull() || v.typeId() != QMetaType::QString)
+            continue;
+        // both engines count characters; blanks at the end beyond the width are dropped
+        QString t = v.toString();
+        while (t.endsWith(QLatin1Char(' ')))
+            t.chop(1);
+        const qsizetype tamanho = t.toUcs4().size();
+        if (tamanho <= maximo)
+            continue;
+        coluna = colunas.at(i);
+        QString rotulo = coluna;
+        for (const CampoCadastro &c : def.campos)
+            if (ehColuna(c.Nome(), coluna)) {
+                coluna = c.Nome();   // as the screen names its field
+                rotulo = c.Rotulo();
+            }
+        return QStringLiteral("O campo %1 aceita no máximo %2 (foram informados %3).")
+            .arg(rotulo, maximo == 1 ? QStringLiteral("1 caractere") : QStringLiteral("%1 caracteres").arg(maximo))
+            .arg(tamanho);
+    }
+    return QString();
 }
 
 bool RegistroEditavel::escreve(qint64 &codigo)
@@ -462,6 +557,8 @@ bool RegistroEditavel::escreve(qint64 &codigo)
     const ColunasAuditoria &a = def.auditoria;
     // a list still being read would hold an old snapshot of the embedded database
     ModeloRegistros::ConcluiLeituras(db);
+    if (!leTamanhos())
+        return false;
     Transacao unidade(db);
     // inside a unit the screen already began, the save is a savepoint of it
     Transacao *ativa = unidade.Iniciada() ? &unidade : nullptr;
@@ -490,14 +587,13 @@ bool RegistroEditavel::escreve(qint64 &codigo)
         return desfaz();
     }
     {
-        QString mensagem, campo;
-        if (!confereUnicos(mensagem, campo))
+        const UnicidadeCadastro *duplicado = nullptr;
+        if (!confereUnicos(duplicado))
             return desfaz();
-        if (!mensagem.isEmpty()) {
+        if (duplicado) {
             // told after the unit has ended, never while it holds the lock
             desfaz();
-            MsgAviso(mensagem);
-            Foco(campo);
+            avisaDuplicado(*duplicado);
             return false;
         }
     }
@@ -556,6 +652,16 @@ bool RegistroEditavel::escreve(qint64 &codigo)
         colunas << c;
         valores << ColunaRegistro::ParaGravar(r.value(i), manutencao->Tipo(c));
     }
+    {
+        QString coluna;
+        const QString longo = textoLongo(colunas, valores, coluna);
+        if (!longo.isEmpty()) {
+            desfaz();
+            MsgAviso(longo);
+            Foco(coluna);
+            return false;
+        }
+    }
     QString sql;
     if (!atualiza) {
         QStringList marcas;
@@ -596,6 +702,12 @@ bool RegistroEditavel::escreve(qint64 &codigo)
             const QSqlError erro = q.lastError();
             desfaz();
             q = QSqlQuery();
+            // a value a unique index holds (a writer that skipped the lock came first):
+            // the same message as a duplicate found by the check
+            if (const UnicidadeCadastro *u = violacaoUnica(erro)) {
+                avisaDuplicado(*u);
+                return false;
+            }
             TrataFalhaSql(db, falhou, erro, nomeTela, true, true);
             return false;
         }

@@ -52,6 +52,9 @@ public:
     virtual QString SqlExisteProcedure(const QString &nome) const = 0;
     virtual QString SqlExisteChavePrimaria(const QString &tabela) const = 0;
     virtual QString SqlColunaIdentidade(const QString &tabela, const QString &coluna) const = 0;
+    // One row per text column of the table that has a width: "column:width" (the
+    // column in lower case).
+    virtual QString SqlTamanhosTexto(const QString &tabela) const = 0;
 
     // --- schema statements used by the schema operations -------------------------
     virtual QString SqlCriaChavePrimaria(const QString &tabela, const QString &colunas) const = 0;

@@ -180,6 +180,13 @@ QString DialetoPostgres::SqlColunaIdentidade(const QString &t, const QString &c)
                           "and table_name = %1 and column_name = %2 and is_identity = 'YES'").arg(minusculo(t), minusculo(c));
 }
 
+QString DialetoPostgres::SqlTamanhosTexto(const QString &t) const
+{
+    return QStringLiteral("select column_name || ':' || character_maximum_length from information_schema.columns "
+                          "where table_schema = current_schema() and table_name = %1 "
+                          "and character_maximum_length is not null").arg(minusculo(t));
+}
+
 QString DialetoPostgres::SqlCriaChavePrimaria(const QString &t, const QString &colunas) const
 {
     return QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT PK_%1 PRIMARY KEY (%2)").arg(t, colunas);

@@ -227,6 +227,14 @@ QString DialetoSqlite::SqlColunaIdentidade(const QString &t, const QString &c) c
         .arg(TextoSQL(t), TextoSQL(c));
 }
 
+QString DialetoSqlite::SqlTamanhosTexto(const QString &t) const
+{
+    // the declared type keeps its width: varchar(50), char(2)
+    return QStringLiteral("select lower(name) || ':' || substr(type, instr(type, '(') + 1, instr(type, ')') - instr(type, '(') - 1) "
+                          "from pragma_table_info(%1) where lower(type) like '%char(%)'")
+        .arg(TextoSQL(t));
+}
+
 QString DialetoSqlite::SqlCriaChavePrimaria(const QString &t, const QString &colunas) const
 {
     return QStringLiteral("CREATE UNIQUE INDEX PK_%1 ON %1 (%2)").arg(t, colunas);

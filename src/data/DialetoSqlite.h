@@ -19,6 +19,7 @@ public:
     QString SqlExisteProcedure(const QString &nome) const override;
     QString SqlExisteChavePrimaria(const QString &tabela) const override;
     QString SqlColunaIdentidade(const QString &tabela, const QString &coluna) const override;
+    QString SqlTamanhosTexto(const QString &tabela) const override;
     QString SqlCriaChavePrimaria(const QString &tabela, const QString &colunas) const override;
     QString SqlExcluiChavePrimaria(const QString &tabela) const override;
     QString SqlExcluiIndice(const QString &tabela, const QString &indice) const override;

@@ -19,6 +19,27 @@ namespace {
 QString continuar() { return QuebraLinha() + QStringLiteral("Deseja continuar ?"); }
 QString naoPermitida() { return QuebraLinha() + QStringLiteral("Exclusão não permitida."); }
 
+// The CNPJ accepted by ValidaCNPJ that any number of clients may hold.
+QString CnpjLivre() { return QStringLiteral("00000000000000"); }
+
+// A CNPJ or CPF held by no other client, company or patient: checked again inside the
+// save's unit of work, under the numbering lock of Clientes, where two workstations
+// saving the same number at once find each other; its unique index backs it.
+UnicidadeCadastro documentoUnico(const QString &coluna, const QString &mensagem, const QString &indice,
+                                 const QStringList &livres)
+{
+    UnicidadeCadastro u = UnicidadeCadastro::Valor(coluna, mensagem, indice, livres);
+    u.tabelaToda = true;
+    u.ignoraCaixa = false;
+    u.normaliza = [](const QVariant &v) {
+        if (!v.isValid() || v.isNull())
+            return v;
+        const QString d = RegrasClientes::Digitos(v.toString());
+        return d.isEmpty() ? QVariant() : QVariant(d);
+    };
+    return u;
+}
+
 std::optional<qint64> codigoDe(const QVariant &v)
 {
     if (!v.isValid() || v.isNull())
@@ -175,7 +196,7 @@ bool ConfereCampo(RegistroEditavel &r, const PerfilClientes &p, const QString &c
         const bool cnpj = e("CliCNPJ");
         if (!(cnpj ? ValidaCNPJ(d) : ValidaCPF(d)))
             return recusa(r, coluna);
-        if (OutroComValor(db, coluna, d, proprio)) {
+        if (d != CnpjLivre() && OutroComValor(db, coluna, d, proprio)) {
             MsgAviso(cnpj ? QStringLiteral("CNPJ já cadastrado !") : QStringLiteral("CPF já cadastrado !"));
             return recusa(r, coluna);
         }
@@ -260,7 +281,7 @@ bool ConfereGravacao(RegistroEditavel &r, const PerfilClientes &p)
                      QStringLiteral("Cidade para correspondência deve ser informada !"));
     const QString doc = p.Empresa() ? QStringLiteral("CliCNPJ") : QStringLiteral("ClieCPF");
     const QString numero = Digitos(r.Texto(doc));
-    if (!numero.isEmpty() && OutroComValor(db, doc, numero, proprio))
+    if (!numero.isEmpty() && numero != CnpjLivre() && OutroComValor(db, doc, numero, proprio))
         return avisa(r, doc, p.Empresa() ? QStringLiteral("CNPJ já cadastrado !") : QStringLiteral("CPF já cadastrado !"));
     // one message: the check's own reason (a wrong registration is told as
     // "Inscrição estadual inválida para esta UF !")
@@ -458,6 +479,11 @@ DefinicaoCadastro DefinicaoBase(const PerfilClientes &p, const QSqlDatabase &db)
         }
     };
     d.validaGravacao = [p](RegistroEditavel &r) { return ConfereGravacao(r, p); };
+    const UnicidadeCadastro cnpj = documentoUnico(QStringLiteral("CliCNPJ"), QStringLiteral("CNPJ já cadastrado !"),
+                                                  QStringLiteral("UK_Clientes_CNPJ"), {CnpjLivre()});
+    const UnicidadeCadastro cpf = documentoUnico(QStringLiteral("ClieCPF"), QStringLiteral("CPF já cadastrado !"),
+                                                 QStringLiteral("UK_Clientes_CPF"), {});
+    d.unicos = p.Empresa() ? QList<UnicidadeCadastro>{cnpj, cpf} : QList<UnicidadeCadastro>{cpf, cnpj};
     d.dentroDaGravacao = [db](RegistroEditavel &r, qint64 codigo) {
         if (r.EstadoEdicao() != RegistroEditavel::Editando)
             return true;

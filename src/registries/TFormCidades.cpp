@@ -217,8 +217,13 @@ DefinicaoCadastro Definicao()
                                  }),
     };
     d.validaGravacao = confereCodigos;
-    d.unicos = {{{QStringLiteral("Nome"), QStringLiteral("UF"), QStringLiteral("Pais")},
-                 QStringLiteral("Cidade Já Cadastrada !"), QStringLiteral("Nome")}};
+    // both again inside the save's unit, backed by their unique indexes
+    UnicidadeCadastro cidade{{QStringLiteral("Nome"), QStringLiteral("UF"), QStringLiteral("Pais")},
+                             QStringLiteral("Cidade Já Cadastrada !"), QStringLiteral("Nome")};
+    cidade.indice = QStringLiteral("UK_Cidades_NomeUFPais");
+    d.unicos = {UnicidadeCadastro::Valor(QStringLiteral("IBGECodCidade"), QStringLiteral("Código IBGE da cidade já cadastrado."),
+                                         QStringLiteral("UK_Cidades_IBGE"), {CodigoExterior}),
+                cidade};
     d.areaTroca = {QStringLiteral("CidCodigo"), QStringLiteral("Nome"), QStringLiteral("UF")};
     for (const ColunaCidade &c : UnificacaoCidades::Colunas())
         d.referencias << ReferenciaCadastro{c.tabela, c.coluna,

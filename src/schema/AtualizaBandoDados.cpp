@@ -11,6 +11,7 @@
 #include "OperacoesPasso.h"
 #include "Sistema.h"
 #include "Transacao.h"
+#include <QSqlError>
 #include <QSqlQuery>
 #include <array>
 #include <optional>
@@ -123,6 +124,48 @@ bool chavesUnicas(const QSqlDatabase &db)
     return true;
 }
 
+// The unique indexes of typed values (CNPJ, CPF, cities, login names). Rows stored
+// before them may already repeat a value: those are reported (a message at start-up and
+// an error-log row for each index) and their index waits; the step is not stamped until
+// a start finds every repetition cleaned.
+bool indicesValores(const QSqlDatabase &db)
+{
+    QStringList repetidos;
+    for (const DefinicaoTabela &d : DefinicoesTabelas())
+        for (const IndiceValores &i : d.valores) {
+            const auto existe = ExisteIndice(d.nome, i.nome, db);
+            if (!existe)
+                return false;
+            if (*existe)
+                continue;
+            bool ok = false;
+            const QList<ValorRepetido> valores = ValoresRepetidos(d, i, db, &ok);
+            if (!ok)
+                return false;
+            if (valores.isEmpty()) {
+                if (!ExecutaSql(i.SqlCria(d.nome), db))
+                    return false;
+                continue;
+            }
+            QStringList linhas;
+            for (const ValorRepetido &v : valores)
+                linhas << QStringLiteral("Tabela %1, %2 \"%3\": códigos %4.")
+                              .arg(d.nome, i.rotulo, v.valor, v.codigos.join(QStringLiteral(", ")));
+            TrataFalhaSql(db, i.SqlCria(d.nome),
+                          QSqlError(QString(), QStringLiteral("Valores repetidos impedem o índice único: ")
+                                                   + linhas.join(QLatin1Char(' ')),
+                                    QSqlError::StatementError),
+                          QStringLiteral("AtualizaTabelas"), true, false);
+            repetidos << linhas;
+        }
+    if (!repetidos.isEmpty())
+        AdiaPasso(QStringLiteral("Há cadastros com valores repetidos que deveriam ser únicos:") + QuebraLinha()
+                  + QuebraLinha() + repetidos.join(QuebraLinha()) + QuebraLinha() + QuebraLinha()
+                  + QStringLiteral("Corrija ou exclua os cadastros repetidos. A verificação será feita novamente na "
+                                   "próxima abertura do sistema."));
+    return true;
+}
+
 QList<Passo> montaPassos()
 {
     QList<Passo> p;
@@ -144,6 +187,7 @@ QList<Passo> montaPassos()
     p.append({"12/03/2019 09:24", true,
               {OpTipoColuna(QStringLiteral("Usuarios"), QStringLiteral("Senha"), QStringLiteral("varchar(200)")),
                Op(QStringLiteral("chaves únicas dos códigos"), chavesUnicas)}});
+    p.append({"16/12/2026 10:00", true, {Op(QStringLiteral("índices únicos dos valores digitados"), indicesValores)}});
     return p;
 }
 
@@ -223,7 +267,7 @@ bool AtualizaTabelas(const QSqlDatabase &db, const QList<Passo> &passos, const P
         return resultado;
     };
 
-    EstadoCadeia estado{QStringLiteral("Parametros"), QStringLiteral("UltimaAtualizacao"), {}, true, {}, {}, {}, {}};
+    EstadoCadeia estado{QStringLiteral("Parametros"), QStringLiteral("UltimaAtualizacao"), {}, true, {}, {}, {}, {}, false, {}};
     // Only a Parametros that the query shows to be empty is a new database.
     bool ok = false;
     const QString linhas = RetornaSql(QStringLiteral("select count(*) from Parametros"), {.db = db, .ok = &ok});
@@ -259,5 +303,7 @@ bool AtualizaTabelas(const QSqlDatabase &db, const QList<Passo> &passos, const P
         marcaErro(db);
         return conclui(false);
     }
-    return conclui(true);
+    const bool concluido = conclui(true);
+    AvisaAdiamentos(estado);
+    return concluido;
 }

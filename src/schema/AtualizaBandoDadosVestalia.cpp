@@ -251,7 +251,7 @@ bool AtualizaTabelasVestalia(const QSqlDatabase &db, const QList<Passo> &passos,
         return resultado;
     };
 
-    EstadoCadeia estado{QStringLiteral("ParametrosVestalia"), QStringLiteral("UltimaAtualizacaoVestalia"), {}, true, {}, {}, {}, {}};
+    EstadoCadeia estado{QStringLiteral("ParametrosVestalia"), QStringLiteral("UltimaAtualizacaoVestalia"), {}, true, {}, {}, {}, {}, false, {}};
     const QString tabela = estado.tabela;
     bool ok = false;
     const bool existe = RetornaSql(Dialeto::Para(db).SqlExisteTabela(tabela), {.db = db, .ok = &ok}).toInt() > 0;
@@ -294,5 +294,7 @@ bool AtualizaTabelasVestalia(const QSqlDatabase &db, const QList<Passo> &passos,
     if (!AplicaPassos(db, passos, estado) || !estado.sucesso)
         return conclui(false);
     ExecutaSql(QStringLiteral("update ParametrosVestalia set UltimaVersaoVestalia = '1' where UltimaVersaoVestalia = 'ERRO'"), db);
-    return conclui(true);
+    const bool concluido = conclui(true);
+    AvisaAdiamentos(estado);
+    return concluido;
 }

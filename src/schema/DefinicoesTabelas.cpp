@@ -261,6 +261,36 @@ QList<DefinicaoTabela> monta()
               "FMCodigo", {}, Origem::Passo);
     t << def("FechamentoMedicosExames", "FMCodigo int not null, ConsNumero int not null, " AUDITORIA,
               "FMCodigo, ConsNumero", {}, Origem::Passo);
+
+    // --- unique indexes on typed values ----------------------------------------------------
+    auto valores = [&t](const char *tabela) -> QList<IndiceValores> & {
+        for (DefinicaoTabela &d : t)
+            if (d.nome == QLatin1String(tabela))
+                return d.valores;
+        Q_UNREACHABLE();
+    };
+    // The CNPJ of a company and the CPF of a patient, against every row of Clientes:
+    // blanks and the accepted CNPJ "00000000000000" may repeat.
+    valores("Clientes") = {
+        {QStringLiteral("UK_Clientes_CNPJ"), {QStringLiteral("CliCNPJ")},
+         QStringLiteral("trim(CliCNPJ) <> '' and CliCNPJ <> '00000000000000'"), QStringLiteral("CNPJ")},
+        {QStringLiteral("UK_Clientes_CPF"), {QStringLiteral("ClieCPF")}, QStringLiteral("trim(ClieCPF) <> ''"),
+         QStringLiteral("CPF")},
+    };
+    // A city by its name, state and country (one row for each country abroad), and by
+    // its IBGE code, which every city abroad shares as 9999999.
+    valores("Cidades") = {
+        {QStringLiteral("UK_Cidades_NomeUFPais"),
+         {QStringLiteral("upper(Nome)"), QStringLiteral("upper(UF)"), QStringLiteral("upper(Pais)")}, QString(),
+         QStringLiteral("Cidade / UF / país")},
+        {QStringLiteral("UK_Cidades_IBGE"), {QStringLiteral("IBGECodCidade")},
+         QStringLiteral("IBGECodCidade <> 9999999"), QStringLiteral("Código IBGE")},
+    };
+    // The login name, exactly as typed and looked up by the login.
+    valores("Usuarios") = {
+        {QStringLiteral("UK_Usuarios_Nick"), {QStringLiteral("Nick")}, QStringLiteral("trim(Nick) <> ''"),
+         QStringLiteral("Usuário")},
+    };
     return t;
 }
 
@@ -297,6 +327,19 @@ QString DefinicaoTabela::TipoColuna(const QString &coluna) const
     return QString();
 }
 
+QString DefinicaoTabela::ColunaCodigo() const
+{
+    return !chave.isEmpty() ? chave.section(QLatin1Char(','), 0, 0).trimmed() : unicos.value(0);
+}
+
+QString IndiceValores::SqlCria(const QString &tabela) const
+{
+    QString sql = QStringLiteral("create unique index %1 on %2 (%3)").arg(nome, tabela, expressoes.join(QStringLiteral(", ")));
+    if (!condicao.isEmpty())
+        sql += QStringLiteral(" where ") + condicao;
+    return sql;
+}
+
 const QList<DefinicaoTabela> &DefinicoesTabelas()
 {
     static const QList<DefinicaoTabela> definicoes = monta();
@@ -327,6 +370,53 @@ bool CriaIndicesUnicos(const DefinicaoTabela &def, const QSqlDatabase &db)
     return true;
 }
 
+std::optional<bool> ExisteIndice(const QString &tabela, const QString &indice, const QSqlDatabase &db)
+{
+    bool ok = false;
+    const QString n = RetornaSql(Dialeto::Para(db).SqlExisteIndice(tabela, indice), {.db = db, .ok = &ok});
+    if (!ok)
+        return std::nullopt;
+    return n.toInt() > 0;
+}
+
+QList<ValorRepetido> ValoresRepetidos(const DefinicaoTabela &def, const IndiceValores &indice, const QSqlDatabase &db,
+                                      bool *ok)
+{
+    // every row the index would cover, with the number of rows holding its value
+    QStringList apelidos, valores, filtros;
+    for (qsizetype i = 0; i < indice.expressoes.size(); ++i) {
+        const QString e = indice.expressoes.at(i);
+        apelidos << QStringLiteral("%1 as qv_v%2").arg(e).arg(i);
+        valores << QStringLiteral("cast(qv_v%1 as varchar(200))").arg(i);
+        filtros << e + QStringLiteral(" is not null");
+    }
+    if (!indice.condicao.isEmpty())
+        filtros << QLatin1Char('(') + indice.condicao + QLatin1Char(')');
+    QStringList ordem;
+    for (qsizetype i = 0; i < indice.expressoes.size(); ++i)
+        ordem << QStringLiteral("qv_v%1").arg(i);
+    const QString codigo = def.ColunaCodigo();
+    const QString sql =
+        QStringLiteral("select %1 || '|' || cast(qv_codigo as varchar(20)) from (select %2, %3 as qv_codigo, "
+                       "count(*) over (partition by %4) as qv_n from %5 where %6) r where qv_n > 1 order by %7, qv_codigo")
+            .arg(valores.join(QStringLiteral(" || ' / ' || ")), apelidos.join(QStringLiteral(", ")), codigo,
+                 indice.expressoes.join(QStringLiteral(", ")), def.nome, filtros.join(QStringLiteral(" and ")),
+                 ordem.join(QStringLiteral(", ")));
+    bool lido = false;
+    const QString linhas = RetornaSqlLista(sql, QStringLiteral("\n"), {.db = db, .ok = &lido});
+    if (ok)
+        *ok = lido;
+    QList<ValorRepetido> r;
+    for (const QString &l : linhas.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QString valor = l.section(QLatin1Char('|'), 0, -2);
+        const QString cod = l.section(QLatin1Char('|'), -1).trimmed();
+        if (r.isEmpty() || r.constLast().valor != valor)
+            r.append({valor, {}});
+        r.last().codigos << cod;
+    }
+    return r;
+}
+
 bool CriaTabelaDefinida(const DefinicaoTabela &def, const QSqlDatabase &db)
 {
     if (!CriaTabela(QStringLiteral("not"), def.nome, def.colunas, QString(), db))
@@ -337,7 +427,14 @@ bool CriaTabelaDefinida(const DefinicaoTabela &def, const QSqlDatabase &db)
     if (!def.chave.isEmpty() && !(chaveNaIdentidade && Dialeto::Para(db).MotorBanco() == Motor::SQLite)
         && !CriaChavePrimaria(def.nome, def.chave, db))
         return false;
-    return CriaIndicesUnicos(def, db);
+    if (!CriaIndicesUnicos(def, db))
+        return false;
+    for (const IndiceValores &i : def.valores) {
+        const auto existe = ExisteIndice(def.nome, i.nome, db);
+        if (!existe || (!*existe && !ExecutaSql(i.SqlCria(def.nome), db)))
+            return false;
+    }
+    return true;
 }
 
 bool CriaTabelaDefinida(const QString &tabela, const QSqlDatabase &db)

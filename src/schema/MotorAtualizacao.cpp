@@ -8,6 +8,14 @@
 namespace {
 
 int contadorPontos = 0;
+// The chain whose operations are running (AdiaPasso).
+EstadoCadeia *cadeiaEmCurso = nullptr;
+
+struct EmCurso {
+    EstadoCadeia *anterior;
+    explicit EmCurso(EstadoCadeia &e) : anterior(cadeiaEmCurso) { cadeiaEmCurso = &e; }
+    ~EmCurso() { cadeiaEmCurso = anterior; }
+};
 
 bool recusada(const EstadoCadeia &estado) { return !estado.recusaSql.isEmpty(); }
 
@@ -89,8 +97,23 @@ bool GravaCarimbo(const QSqlDatabase &db, const QString &tabela, const QString &
     return ExecutaSql(QStringLiteral("update %1 set %2 = '%3'").arg(tabela, coluna, DataHoraISO(data)), db);
 }
 
+void AdiaPasso(const QString &aviso)
+{
+    if (!cadeiaEmCurso)
+        return;
+    cadeiaEmCurso->adiado = true;
+    cadeiaEmCurso->avisos << aviso;
+}
+
+void AvisaAdiamentos(const EstadoCadeia &estado)
+{
+    if (!estado.avisos.isEmpty())
+        MsgAviso(estado.avisos.join(QuebraLinha() + QuebraLinha()));
+}
+
 bool ExecutaOperacoes(const QSqlDatabase &db, const QList<Operacao> &operacoes, EstadoCadeia &estado)
 {
+    EmCurso emCurso(estado);
     for (const Operacao &op : operacoes) {
         const bool ok = executaOperacao(db, op, estado);
         if (recusada(estado)) {
@@ -144,8 +167,15 @@ bool AplicaPassos(const QSqlDatabase &db, const QList<Passo> &passos, EstadoCade
                 return false;
             continue;
         }
+        estado.adiado = false;
         const bool concluido = ExecutaOperacoes(db, p.operacoes, estado);
-        if (concluido && estado.sucesso && GravaCarimbo(db, estado.tabela, estado.coluna, data) && ponto.Conclui(true))
+        if (concluido && estado.sucesso && estado.adiado && ponto.Conclui(true)) {
+            // waits for people: kept, not stamped, and no later step may stamp past it
+            Rastreia(QStringLiteral("adiado ") + p.data);
+            return true;
+        }
+        if (concluido && estado.sucesso && !estado.adiado && GravaCarimbo(db, estado.tabela, estado.coluna, data)
+            && ponto.Conclui(true))
             continue;
         ponto.Conclui(false);
         estado.sucesso = false;

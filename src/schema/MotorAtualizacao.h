@@ -3,6 +3,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // The mechanism shared by the two migration chains: dated steps held as data, the
@@ -44,6 +45,11 @@ struct EstadoCadeia
     QString recusaOperacao; // what the operation does
     QString recusaSql;      // the statement refused
     QString recusaTexto;    // the server's message
+    // A step waiting for people (AdiaPasso): what it did is kept, it is not stamped, and
+    // no later step of the chain runs at this start. The reasons are told to the user
+    // once the chain's unit has ended.
+    bool adiado = false;
+    QStringList avisos;
 };
 
 // Step dates are written day first; stamps are read back in ISO form.
@@ -53,6 +59,15 @@ QDateTime LeDataPasso(const QString &texto);
 QDateTime LeCarimbo(const QString &texto);
 // "update <tabela> set <coluna> = '<ISO>'".
 bool GravaCarimbo(const QSqlDatabase &db, const QString &tabela, const QString &coluna, const QDateTime &data);
+
+// Called by an operation of a guarded step whose work must wait for people (rows stored
+// before a unique index that repeat its value): the step keeps what it did but is not
+// stamped, so it runs again at the next start; the chain stops after it without
+// failing, and 'aviso' is told to the user. Outside a chain it does nothing.
+void AdiaPasso(const QString &aviso);
+// Tells the reasons of the steps left waiting (nothing when there are none); called by
+// the chains once their unit has ended.
+void AvisaAdiamentos(const EstadoCadeia &estado);
 
 // Applies the steps in list order. False = the chain must end as failed: a guarded
 // step ended with a false flag, a creation script failed, or the server refused an

@@ -78,6 +78,8 @@ private slots:
     void gravadoFicaNaLista();
     void gravacaoRecusadaPeloBanco_data();
     void gravacaoRecusadaPeloBanco();
+    void textoLongoRecusado_data();
+    void textoLongoRecusado();
     void barraFerramentas_data();
     void barraFerramentas();
     void botaoAuditoria_data();
@@ -839,6 +841,59 @@ void TstCadastro::botaoAuditoria()
     QVERIFY(!QApplication::activeModalWidget());
     if (situacao == QLatin1String("alterando"))
         f->Registro()->Descartar();
+}
+
+// Text longer than its column, whether set by code, pasted into a field without a limit
+// or put by the save's own hook, is refused by the save with the field's name; both
+// engines count characters, and blanks at the end beyond the width do not count.
+void TstCadastro::textoLongoRecusado_data()
+{
+    QTest::addColumn<QString>("coluna");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<bool>("naGravacao");
+    QTest::addColumn<QString>("mensagem");
+    const QString descricao = QStringLiteral("O campo Descrição aceita no máximo 50 caracteres (foram informados %1).");
+    QTest::newRow("um caractere a mais") << "TTDescricao" << QString(51, QLatin1Char('A')) << false << descricao.arg(51);
+    QTest::newRow("dez mil caracteres") << "TTDescricao" << QString(10000, QLatin1Char('B')) << false << descricao.arg(10000);
+    QTest::newRow("cinquenta letras acentuadas cabem") << "TTDescricao" << QString(50, QChar(0xC3)) << false << "";
+    QTest::newRow("brancos no fim além da largura") << "TTDescricao" << QString(50, QLatin1Char('C')) + QStringLiteral("   ")
+                                                    << false << "";
+    QTest::newRow("campo sem tamanho declarado") << "TTStatus" << "AI" << false
+                                                 << "O campo Situação aceita no máximo 1 caractere (foram informados 2).";
+    QTest::newRow("valor posto dentro da gravação") << "TTDescricao" << QString(60, QLatin1Char('D')) << true
+                                                    << descricao.arg(60);
+}
+
+void TstCadastro::textoLongoRecusado()
+{
+    QFETCH(QString, coluna);
+    QFETCH(QString, texto);
+    QFETCH(bool, naGravacao);
+    QFETCH(QString, mensagem);
+    TiposTeste::Opcoes o;
+    if (naGravacao)
+        o.dentroDaGravacao = [coluna, texto](RegistroEditavel &r, qint64) { return r.DefineValor(coluna, texto); };
+    RegistroEditavel r(TiposTeste::Definicao(o), db());
+    QString foco;
+    connect(&r, &RegistroEditavel::focoPedido, this, [&foco](const QString &c) { foco = c; });
+    QVERIFY(r.Incluir());
+    foco.clear();
+    QVERIFY(r.DefineValor(QStringLiteral("TTDescricao"), QStringLiteral("CURTA")));
+    if (!naGravacao)
+        QVERIFY(r.DefineValor(coluna, texto));
+    const bool gravou = r.Gravar();
+    if (mensagem.isEmpty()) {
+        QVERIFY2(gravou, qPrintable(msg->Textos().join(QLatin1Char('|'))));
+        QCOMPARE(valor(QStringLiteral("select %1 from TiposTeste").arg(coluna)), texto.trimmed());
+        return;
+    }
+    QVERIFY(!gravou);
+    QCOMPARE(msg->Textos(), QStringList{mensagem});
+    QCOMPARE(msg->mensagens.first().titulo, QStringLiteral("Atenção"));
+    QCOMPARE(foco, coluna);
+    QCOMPARE(r.EstadoEdicao(), int(RegistroEditavel::Inserindo));
+    QCOMPARE(valor(QStringLiteral("select count(*) from TiposTeste")), QStringLiteral("0"));
+    QCOMPARE(valor(QStringLiteral("select count(*) from LogErroSistema")), QStringLiteral("0"));
 }
 
 QTEST_MAIN(TstCadastro)

@@ -426,6 +426,9 @@ void TstCidades::unificacao()
     QFETCH(bool, semLojas);
     QFETCH(int, resultado);
     QFETCH(QString, cidadesDepois);
+    // one city kept three times under its IBGE code, as databases made before the code's
+    // unique index may hold it
+    QVERIFY(ExcluiIndice(QStringLiteral("Cidades"), QStringLiteral("UK_Cidades_IBGE"), db()));
     QVERIFY(insereCidades({QStringLiteral("1|CAMPINAS|SP|3509502|35|BRASIL|1058"),
                            QStringLiteral("2|CAMPINAS SP|SP|3509502|35|BRASIL|1058"),
                            QStringLiteral("3|CAMPINAS-SP|SP|3509502|35|BRASIL|1058"),
@@ -463,6 +466,7 @@ void TstCidades::unificacao()
 
 void TstCidades::telaUnificacao()
 {
+    QVERIFY(ExcluiIndice(QStringLiteral("Cidades"), QStringLiteral("UK_Cidades_IBGE"), db()));
     QVERIFY(insereCidades({QStringLiteral("12|CAMPINAS|SP|3509502|35|BRASIL|1058"),
                            QStringLiteral("13|CAMPINAS SP|SP|3509502|35|BRASIL|1058"),
                            QStringLiteral("5|ARACAJU|SE|2800308|28|BRASIL|1058")}));

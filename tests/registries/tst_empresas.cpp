@@ -56,6 +56,7 @@ private slots:
     void gravaNova();
     void verificacoesAoGravar_data();
     void verificacoesAoGravar();
+    void cnpjZeradoRepete();
     void simplesNacional_data();
     void simplesNacional();
     void conferenciaCampo_data();
@@ -189,6 +190,23 @@ void TstEmpresas::verificacoesAoGravar()
         grava(f);
         QCOMPARE(t.valor(QStringLiteral("select count(*) from Clientes")), QStringLiteral("2"));
     }
+}
+
+// The CNPJ "00000000000000" that ValidaCNPJ accepts may be held by any number of
+// companies: neither the field check, nor the save's checks, nor the unique index refuse it.
+void TstEmpresas::cnpjZeradoRepete()
+{
+    QVERIFY(t.insere(QStringLiteral("50|J|OUTRA SA|00000000000000")));
+    TFormEmpresas *f = abre();
+    novaValida(f, QStringLiteral("NOVA LTDA"));
+    RegistroEditavel *r = f->Registro();
+    r->DefineValor(QStringLiteral("CliCNPJ"), QStringLiteral("00000000000000"));
+    t.msg->Limpa();
+    QVERIFY(RegrasClientes::ConfereCampo(*r, f->Perfil(), QStringLiteral("CliCNPJ")));
+    grava(f);
+    QCOMPARE(t.msg->Textos(), QStringList());
+    QCOMPARE(r->EstadoEdicao(), int(RegistroEditavel::Navegando));
+    QCOMPARE(t.valor(QStringLiteral("select count(*) from Clientes where CliCNPJ = '00000000000000'")), QStringLiteral("2"));
 }
 
 void TstEmpresas::simplesNacional_data()

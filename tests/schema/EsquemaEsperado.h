@@ -166,3 +166,17 @@ inline const char *const EsquemaEsperado[] = {
     "Entradas: ForCod ?",
     "Pedidos: ForCod ?",
 };
+
+// The unique indexes besides the keys, by table: UK_<table> on a code numbered as
+// maximum + 1, UK_<table>_<what> on typed values (partial where blanks and agreed
+// placeholders may repeat: the CNPJ "00000000000000", the foreign cities' IBGE code).
+inline const char *const IndicesUnicosEsperados[] = {
+    "Agenda: UK_Agenda",
+    "Cargos: UK_Cargos",
+    "CargosTelas: UK_CargosTelas",
+    "Cidades: UK_Cidades, UK_Cidades_IBGE, UK_Cidades_NomeUFPais",
+    "Clientes: UK_Clientes, UK_Clientes_CNPJ, UK_Clientes_CPF",
+    "Empresas: UK_Empresas",
+    "Ocorrencias: UK_Ocorrencias",
+    "Usuarios: UK_Usuarios, UK_Usuarios_Nick",
+};

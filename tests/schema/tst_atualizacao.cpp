@@ -234,7 +234,7 @@ private slots:
             << "alter table Parametros rename column UltimaAtualizacao to UltimaAtualizacaoX"
             << "alter table Parametros rename column UltimaAtualizacaoX to UltimaAtualizacao";
         QTest::newRow("carimbo nulo") << "update Parametros set UltimaAtualizacao = null"
-                                      << "update Parametros set UltimaAtualizacao = '2019-03-12 09:24:00'";
+                                      << "update Parametros set UltimaAtualizacao = '2026-12-16 10:00:00'";
     }
     void carimboIlegivelNaoMexeEmNada()
     {
@@ -291,11 +291,11 @@ private slots:
         QVERIFY(Executa(db, QStringLiteral("update ParametrosVestalia set UltimaAtualizacaoVestalia = '2019-03-18 08:00:00'")));
         QVERIFY(Executa(db, QStringLiteral("alter table Cidades add column DDD char(2)")));
         const QStringList linhas{
-            QStringLiteral("(90001, 'CAMPINAS', 'SP', 'BRASIL', null)"),       // Brazil without a code
-            QStringLiteral("(90002, 'SANTOS', 'SP', 'Brazil', 1058)"),         // 1058 under another name
+            QStringLiteral("(90001, 'VILA TESTE UM', 'SP', 'BRASIL', null)"),       // Brazil without a code
+            QStringLiteral("(90002, 'VILA TESTE DOIS', 'SP', 'Brazil', 1058)"),         // 1058 under another name
             QStringLiteral("(90003, 'EXTERIOR', 'EX', 'ARGENTINA', 32)"),      // a foreign code is kept
             QStringLiteral("(90004, 'EXTERIOR', 'EX', 'CHILE', 15800)"),       // not a 4-digit code
-            QStringLiteral("(90005, 'LIMA', 'PE', '  BRASIL ', 7)")};          // Brazil with a wrong code
+            QStringLiteral("(90005, 'VILA TESTE CINCO', 'PE', '  BRASIL ', 7)")};          // Brazil with a wrong code
         QVERIFY(Executa(db, QStringLiteral("insert into Cidades (CidCodigo, Nome, UF, Pais, IBGECodPais) values ")
                                 + linhas.join(QStringLiteral(", "))));
         const QString paises = QStringLiteral("select coalesce(Pais, '') || ':' || coalesce(cast(IBGECodPais as varchar(10)), '') "
@@ -314,6 +314,85 @@ private slots:
         QCOMPARE(Retrato(db, {QStringLiteral("ParametrosVestalia")}), antes);
         QCOMPARE(carimboEdicao(), LeCarimbo(QStringLiteral("2026-12-16 09:00:00")));
         QCOMPARE(mensagens.mensagens.size(), 0);
+        QVERIFY(Executa(db, QStringLiteral("delete from Cidades where CidCodigo > 90000")));
+    }
+
+    // Values people typed that rows stored before the unique indexes already repeat: the
+    // step reports them (one message naming table, value and codes; one error-log row per
+    // index), creates the indexes it can, is not stamped, and the start-up goes on. It runs
+    // again at every start until the rows are cleaned, and is stamped then.
+    void valoresRepetidosEsperamLimpeza()
+    {
+        const QStringList indices{QStringLiteral("UK_Clientes_CNPJ"), QStringLiteral("UK_Clientes_CPF"),
+                                  QStringLiteral("UK_Cidades_NomeUFPais"), QStringLiteral("UK_Cidades_IBGE"),
+                                  QStringLiteral("UK_Usuarios_Nick")};
+        auto tabela = [](const QString &indice) { return indice.section(QLatin1Char('_'), 1, 1); };
+        auto existentes = [&] {
+            QStringList r;
+            for (const QString &i : indices)
+                if (Valor(db, Dialeto::Para(db).SqlExisteIndice(tabela(i), i)).toInt() > 0)
+                    r << i;
+            return r;
+        };
+        for (const QString &i : indices)
+            QVERIFY(Executa(db, Dialeto::Para(db).SqlExcluiIndice(tabela(i), i)));
+        const QString saoPaulo = Valor(db, QStringLiteral("select CidCodigo from Cidades where IBGECodCidade = 3550308"));
+        QVERIFY(!saoPaulo.isEmpty());
+        QVERIFY(Executa(db, QStringLiteral("insert into Clientes (CliCodigo, CliPFPJ, CliNome, CliCNPJ) values "
+                                           "(901, 'J', 'A', '11222333000181'), (902, 'F', 'B', '11222333000181'), "
+                                           "(903, 'J', 'C', '00000000000000'), (904, 'J', 'D', '00000000000000'), "
+                                           "(905, 'J', 'E', ''), (906, 'J', 'F', '')")));
+        QVERIFY(Executa(db, QStringLiteral("insert into Usuarios (CodUsuario, Nick, Nome) values (901, 'DUPLO', 'A'), "
+                                           "(902, 'DUPLO', 'B')")));
+        QVERIFY(Executa(db, QStringLiteral("insert into Cidades (CidCodigo, Nome, UF, Pais, IBGECodCidade) values "
+                                           "(90001, 'EXTERIOR', 'EX', 'ARGENTINA', 9999999), "
+                                           "(90002, 'EXTERIOR', 'EX', 'CHILE', 9999999), "
+                                           "(90003, 'SAMPA', 'SP', 'BRASIL', 3550308)")));
+        QVERIFY(Executa(db, QStringLiteral("update Parametros set UltimaAtualizacao = '2019-03-12 09:24:00'")));
+        const QString antes = QStringLiteral("2019-03-12 09:24:00");
+
+        for (int abertura = 0; abertura < 2; ++abertura) {
+            rastro.clear();
+            const int registrados = Valor(db, QStringLiteral("select count(*) from LogErroSistema")).toInt();
+            MensageiroRoteiro mensagens;
+            Sistema::FalhaAbertura = false;
+            QVERIFY(PreparaBancoDeDados(db));
+            QVERIFY(!Sistema::FalhaAbertura);
+            QCOMPARE(mensagens.Quantos(Mensageiro::Tipo::Erro), 0);
+            QCOMPARE(mensagens.Quantos(Mensageiro::Tipo::Aviso), 1);
+            const QString aviso = mensagens.mensagens.first().texto;
+            for (const QString &linha : {QStringLiteral("Tabela Clientes, CNPJ \"11222333000181\": códigos 901, 902."),
+                                         QStringLiteral("Tabela Usuarios, Usuário \"DUPLO\": códigos 901, 902."),
+                                         QStringLiteral("Tabela Cidades, Código IBGE \"3550308\": códigos %1, 90003.")
+                                             .arg(saoPaulo)})
+                QVERIFY2(aviso.contains(linha), qPrintable(aviso));
+            QVERIFY2(!aviso.contains(QLatin1String("00000000000000")) && !aviso.contains(QLatin1String("9999999")),
+                     qPrintable(aviso));
+            QVERIFY(passosAplicados().contains(QStringLiteral("16/12/2026 10:00")));
+            QVERIFY(rastro.contains(QStringLiteral("adiado 16/12/2026 10:00")));
+            QCOMPARE(carimbo(), LeCarimbo(antes));
+            QCOMPARE(Valor(db, QStringLiteral("select UltimaVersao from Parametros")), QStringLiteral("1903141730"));
+            for (const QString &l : Linhas(db, QStringLiteral("select LESScript || ' ' || LESMensagemErro from LogErroSistema "
+                                                             "order by LESCodigo desc limit 3")))
+                QVERIFY2(l.startsWith(QLatin1String("create unique index UK_")) && l.contains(QStringLiteral("códigos")),
+                         qPrintable(l));
+            QCOMPARE(Valor(db, QStringLiteral("select count(*) from LogErroSistema")).toInt(), registrados + 3);
+            // the indexes without repetitions are there already
+            QCOMPARE(existentes(), (QStringList{QStringLiteral("UK_Clientes_CPF"), QStringLiteral("UK_Cidades_NomeUFPais")}));
+        }
+
+        QVERIFY(Executa(db, QStringLiteral("delete from Clientes where CliCodigo = 902")));
+        QVERIFY(Executa(db, QStringLiteral("update Usuarios set Nick = 'DUPLO2' where CodUsuario = 902")));
+        QVERIFY(Executa(db, QStringLiteral("delete from Cidades where CidCodigo = 90003")));
+        rastro.clear();
+        MensageiroRoteiro mensagens;
+        QVERIFY(PreparaBancoDeDados(db));
+        QCOMPARE(mensagens.mensagens.size(), 0);
+        QVERIFY(!rastro.contains(QStringLiteral("adiado 16/12/2026 10:00")));
+        QCOMPARE(carimbo(), LeCarimbo(QStringLiteral("2026-12-16 10:00:00")));
+        QCOMPARE(existentes(), indices);
+        QVERIFY(Executa(db, QStringLiteral("delete from Clientes where CliCodigo > 900")));
+        QVERIFY(Executa(db, QStringLiteral("delete from Usuarios where CodUsuario > 900")));
         QVERIFY(Executa(db, QStringLiteral("delete from Cidades where CidCodigo > 90000")));
     }
 
@@ -342,7 +421,7 @@ private slots:
         QCOMPARE(Linhas(d, QStringLiteral("select count(*) - count(distinct Descricao) from CargosTelas")), QStringList{"0"});
         QCOMPARE(Linhas(d, QStringLiteral("select count(*) from ParametrosVestalia")), QStringList{"1"});
         QCOMPARE(LeCarimbo(Valor(d, QStringLiteral("select UltimaAtualizacao from Parametros"))),
-                 LeCarimbo(QStringLiteral("2019-03-12 09:24:00")));
+                 LeCarimbo(QStringLiteral("2026-12-16 10:00:00")));
         QCOMPARE(LeCarimbo(Valor(d, QStringLiteral("select UltimaAtualizacaoVestalia from ParametrosVestalia"))),
                  LeCarimbo(QStringLiteral("2026-12-16 09:00:00")));
         QCOMPARE(Valor(d, QStringLiteral("select UltimaVersao from Parametros")), QStringLiteral("1903141730"));

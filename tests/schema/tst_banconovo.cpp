@@ -147,11 +147,83 @@ private slots:
         QVERIFY2(!segunda, qPrintable(tabela + QStringLiteral(" accepted a repeated code")));
     }
 
+    void indicesUnicos()
+    {
+        QStringList esperados;
+        for (const char *l : IndicesUnicosEsperados)
+            esperados << QString::fromUtf8(l).toLower();
+        QMap<QString, QStringList> porTabela;
+        for (const QString &l : Linhas(db, sqlite() ? QStringLiteral("select lower(tbl_name), lower(name) from sqlite_schema "
+                                                                     "where type = 'index' and lower(name) like 'uk%' order by 1, 2")
+                                                    : QStringLiteral("select tablename, indexname from pg_indexes where "
+                                                                     "schemaname = current_schema() and indexname like 'uk%' "
+                                                                     "order by 1, 2")))
+            porTabela[l.section(QLatin1Char('|'), 0, 0)] << l.section(QLatin1Char('|'), 1);
+        QStringList reais;
+        for (auto it = porTabela.cbegin(); it != porTabela.cend(); ++it)
+            reais << it.key() + QStringLiteral(": ") + it.value().join(QStringLiteral(", "));
+        QCOMPARE(reais, esperados);
+    }
+
+    // The typed values that must not repeat: a second row with the same value is refused
+    // by the database itself, blanks and the agreed placeholders are not.
+    void valorRepetidoRecusado_data()
+    {
+        QTest::addColumn<QString>("primeira");
+        QTest::addColumn<QString>("segunda");
+        QTest::addColumn<bool>("recusada");
+        const QString cliente = QStringLiteral("insert into Clientes (CliCodigo, CliPFPJ, %1) values (%2, '%3', %4)");
+        const QString cidade = QStringLiteral("insert into Cidades (CidCodigo, Nome, UF, Pais, IBGECodCidade) values (%1)");
+        const QString usuario = QStringLiteral("insert into Usuarios (CodUsuario, Nick) values (%1, %2)");
+        auto linhas = [](const QString &a, const QString &b, bool r) { return std::make_tuple(a, b, r); };
+        const QList<std::pair<const char *, std::tuple<QString, QString, bool>>> casos = {
+            {"CNPJ de uma empresa e de um paciente",
+             linhas(cliente.arg(QStringLiteral("CliCNPJ")).arg(900001).arg(QLatin1Char('J')).arg(QStringLiteral("'11222333000181'")),
+                    cliente.arg(QStringLiteral("CliCNPJ")).arg(900002).arg(QLatin1Char('F')).arg(QStringLiteral("'11222333000181'")), true)},
+            {"CNPJ zerado aceito", linhas(cliente.arg(QStringLiteral("CliCNPJ")).arg(900001).arg(QLatin1Char('J')).arg(QStringLiteral("'00000000000000'")),
+                                          cliente.arg(QStringLiteral("CliCNPJ")).arg(900002).arg(QLatin1Char('J')).arg(QStringLiteral("'00000000000000'")), false)},
+            {"CNPJ em branco", linhas(cliente.arg(QStringLiteral("CliCNPJ")).arg(900001).arg(QLatin1Char('J')).arg(QStringLiteral("''")),
+                                      cliente.arg(QStringLiteral("CliCNPJ")).arg(900002).arg(QLatin1Char('J')).arg(QStringLiteral("''")), false)},
+            {"CPF repetido", linhas(cliente.arg(QStringLiteral("ClieCPF")).arg(900001).arg(QLatin1Char('F')).arg(QStringLiteral("'52998224725'")),
+                                    cliente.arg(QStringLiteral("ClieCPF")).arg(900002).arg(QLatin1Char('J')).arg(QStringLiteral("'52998224725'")), true)},
+            {"CPF em branco", linhas(cliente.arg(QStringLiteral("ClieCPF")).arg(900001).arg(QLatin1Char('F')).arg(QStringLiteral("' '")),
+                                     cliente.arg(QStringLiteral("ClieCPF")).arg(900002).arg(QLatin1Char('F')).arg(QStringLiteral("''")), false)},
+            {"cidade, UF e país em outra caixa", linhas(cidade.arg(QStringLiteral("900001, 'Vila Nova', 'sp', 'Brasil', null")),
+                                                       cidade.arg(QStringLiteral("900002, 'VILA NOVA', 'SP', 'BRASIL', null")), true)},
+            {"a mesma cidade em outra UF", linhas(cidade.arg(QStringLiteral("900001, 'VILA NOVA', 'SP', 'BRASIL', null")),
+                                                  cidade.arg(QStringLiteral("900002, 'VILA NOVA', 'RJ', 'BRASIL', null")), false)},
+            {"código IBGE repetido", linhas(cidade.arg(QStringLiteral("900001, 'VILA A', 'SP', 'BRASIL', 3599991")),
+                                            cidade.arg(QStringLiteral("900002, 'VILA B', 'SP', 'BRASIL', 3599991")), true)},
+            {"dois países no exterior", linhas(cidade.arg(QStringLiteral("900001, 'EXTERIOR', 'EX', 'ARGENTINA', 9999999")),
+                                               cidade.arg(QStringLiteral("900002, 'EXTERIOR', 'EX', 'CHILE', 9999999")), false)},
+            {"o mesmo país no exterior", linhas(cidade.arg(QStringLiteral("900001, 'EXTERIOR', 'EX', 'ARGENTINA', 9999999")),
+                                                cidade.arg(QStringLiteral("900002, 'EXTERIOR', 'EX', 'ARGENTINA', 9999999")), true)},
+            {"usuário repetido", linhas(usuario.arg(900001).arg(QStringLiteral("'ANA'")), usuario.arg(900002).arg(QStringLiteral("'ANA'")), true)},
+            {"usuário em outra caixa", linhas(usuario.arg(900001).arg(QStringLiteral("'ANA'")), usuario.arg(900002).arg(QStringLiteral("'ana'")), false)},
+            {"usuário em branco", linhas(usuario.arg(900001).arg(QStringLiteral("''")), usuario.arg(900002).arg(QStringLiteral("''")), false)},
+        };
+        for (const auto &[nome, c] : casos)
+            QTest::newRow(nome) << std::get<0>(c) << std::get<1>(c) << std::get<2>(c);
+    }
+    void valorRepetidoRecusado()
+    {
+        QFETCH(QString, primeira);
+        QFETCH(QString, segunda);
+        QFETCH(bool, recusada);
+        QVERIFY(db.transaction());
+        QSqlQuery q(db);
+        const bool umaVez = q.exec(primeira);
+        const bool duasVezes = umaVez && q.exec(segunda);
+        db.rollback();
+        QVERIFY2(umaVez, qPrintable(primeira));
+        QCOMPARE(duasVezes, !recusada);
+    }
+
     void carimbosEVersao()
     {
         QCOMPARE(Valor(db, QStringLiteral("select UltimaVersao from Parametros")), QStringLiteral("1903141730"));
         QCOMPARE(LeCarimbo(Valor(db, QStringLiteral("select UltimaAtualizacao from Parametros"))),
-                 LeCarimbo(QStringLiteral("2019-03-12 09:24:00")));
+                 LeCarimbo(QStringLiteral("2026-12-16 10:00:00")));
         QCOMPARE(Linhas(db, QStringLiteral("select UltimaVersaoVestalia from ParametrosVestalia")), QStringList{"1"});
         QCOMPARE(LeCarimbo(Valor(db, QStringLiteral("select UltimaAtualizacaoVestalia from ParametrosVestalia"))),
                  LeCarimbo(QStringLiteral("2026-12-16 09:00:00")));

@@ -77,7 +77,8 @@ private slots:
     }
 
     // A new database: the step ran and was stamped; PostgreSQL has the GIN trigram
-    // index of the folded name, SQLite only the unique index of the code.
+    // index of the folded name, SQLite only the unique indexes of the code, the CNPJ and
+    // the CPF.
     void indiceDoBancoNovo()
     {
         QVERIFY(carimbo(db) >= dataDoPasso());
@@ -88,7 +89,8 @@ private slots:
             const QString def = indices.filter(indice).value(0);
             QVERIFY2(def.contains(QLatin1String("USING gin (qv_busca((clinome)::text) gin_trgm_ops)")), qPrintable(def));
         } else {
-            QCOMPARE(indices, QStringList{QStringLiteral("uk_clientes")});
+            QCOMPARE(indices, (QStringList{QStringLiteral("uk_clientes"), QStringLiteral("uk_clientes_cnpj"),
+                                           QStringLiteral("uk_clientes_cpf")}));
         }
     }
 
