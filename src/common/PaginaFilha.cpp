@@ -28,16 +28,7 @@ PaginaFilha::PaginaFilha(const DefinicaoCadastro &d, RegistroEditavel *pai, QWid
     painel = new QFrame(this);
     painel->setObjectName(QStringLiteral("pnCampos") + def.tabela);
     static_cast<QFrame *>(painel)->setFrameShape(QFrame::StyledPanel);
-    for (const CampoCadastro &c : def.campos) {
-        campos->CriaEditor(c, painel);
-        if (c.editor == CampoCadastro::Editor::Marca)
-            continue;
-        auto *r = new QLabel(c.Rotulo(), painel);
-        r->setObjectName(QStringLiteral("lb") + c.Nome());
-        r->setBuddy(campos->Editor(c.Nome()));
-    }
-    if (!def.disposicaoPropria)
-        campos->Dispoe(painel, def.campos, def.linhas);
+    campos->CriaEditores(painel, def);
     // the grid of rows takes the page's height; a memo keeps a few lines
     for (QPlainTextEdit *m : painel->findChildren<QPlainTextEdit *>())
         m->setMaximumHeight(m->fontMetrics().height() * 4 + 12);

@@ -181,6 +181,15 @@ bool RegistroEditavel::PaiPermite() const
     return pai->EstadoEdicao() == Navegando && !pai->Manutencao()->Pendente() && pai->Codigo() >= 0;
 }
 
+bool RegistroEditavel::confereEstadoPai() const
+{
+    if (PaiPermite())
+        return true;
+    if (!def.filho.mensagemPaiOcupado.isEmpty())
+        MsgAviso(def.filho.mensagemPaiOcupado);
+    return false;
+}
+
 bool RegistroEditavel::AcompanhaPai(bool forca)
 {
     if (!pai || estadoEdicao != Navegando || manutencao->Pendente())
@@ -258,11 +267,8 @@ bool RegistroEditavel::Incluir()
 {
     if (manutencao->Pendente() && !Gravar())
         return false;
-    if (!PaiPermite()) {
-        if (!def.filho.mensagemPaiOcupado.isEmpty())
-            MsgAviso(def.filho.mensagemPaiOcupado);
+    if (!confereEstadoPai())
         return false;
-    }
     if (!permite(QStringLiteral("I")))
         return false;
     // a record stored at once under a temporary code is edited right away: the right to
@@ -368,11 +374,8 @@ bool RegistroEditavel::Alterar()
     // editing an empty record set starts a new record, as the record set always did
     if (!manutencao->Aberto() || manutencao->Vazio())
         return Incluir();
-    if (!PaiPermite()) {
-        if (!def.filho.mensagemPaiOcupado.isEmpty())
-            MsgAviso(def.filho.mensagemPaiOcupado);
+    if (!confereEstadoPai())
         return false;
-    }
     if (!permite(QStringLiteral("A")))
         return false;
     emit edicaoIniciada(false);
@@ -798,11 +801,8 @@ bool RegistroEditavel::Excluir()
     const qint64 codigo = Codigo();
     if (manutencao->Vazio() || codigo < 0)
         return false;
-    if (!PaiPermite()) {
-        if (!def.filho.mensagemPaiOcupado.isEmpty())
-            MsgAviso(def.filho.mensagemPaiOcupado);
+    if (!confereEstadoPai())
         return false;
-    }
     if (referenciado(codigo))
         return false;
     if (def.validaExclusao && !def.validaExclusao(*this, codigo))

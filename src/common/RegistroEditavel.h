@@ -126,6 +126,8 @@ private:
     bool escreve(qint64 &codigo);
     bool referenciado(qint64 codigo);
     bool permite(const QString &letra) const;
+    // PaiPermite, telling the definition's message when the parent's state refuses.
+    bool confereEstadoPai() const;
     bool criaTemporario();
     static bool perguntaSaida(DefinicaoCadastro::PerguntaSaida p);
     // Drops every pending change of this record and its children (a temporary record

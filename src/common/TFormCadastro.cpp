@@ -118,18 +118,8 @@ TFormCadastro::~TFormCadastro()
 
 void TFormCadastro::constroiCampos()
 {
-    const DefinicaoCadastro &d = registro->Definicao();
-    for (const CampoCadastro &c : d.campos) {
-        campos->CriaEditor(c, painelCampos);
-        if (c.editor == CampoCadastro::Editor::Marca)
-            continue;
-        auto *rotulo = new QLabel(c.Rotulo(), painelCampos);
-        rotulo->setObjectName(QStringLiteral("lb") + c.Nome());
-        rotulo->setBuddy(campos->Editor(c.Nome()));
-    }
     // a screen with a layout of its own places them itself
-    if (!d.disposicaoPropria)
-        campos->Dispoe(painelCampos, d.campos, d.linhas);
+    campos->CriaEditores(painelCampos, registro->Definicao());
 }
 
 QWidget *TFormCadastro::Campo(const QString &coluna) const { return campos->Editor(coluna); }
@@ -192,6 +182,14 @@ void TFormCadastro::AdicionaPagina(QWidget *pagina, const QString &titulo)
 }
 
 namespace {
+bool temSempreAtivo(QWidget *w)
+{
+    for (QWidget *f : w->findChildren<QWidget *>())
+        if (f->property("sempreAtivo").toBool())
+            return true;
+    return false;
+}
+
 // Enables or disables what a panel holds; the tab bars of sub-pages inside it stay
 // usable, so a record being browsed can be read on every sub-page.
 void habilitaConteudo(QWidget *w, bool habilita)
@@ -202,7 +200,10 @@ void habilitaConteudo(QWidget *w, bool habilita)
             habilitaConteudo(abas->widget(i), habilita);
         return;
     }
-    if (!w->findChild<QTabWidget *>()) {
+    // a widget that only reads the record ("Ver no mapa") works in every state
+    if (w->property("sempreAtivo").toBool())
+        return;
+    if (!w->findChild<QTabWidget *>() && !temSempreAtivo(w)) {
         w->setEnabled(habilita);
         return;
     }

@@ -263,6 +263,20 @@ bool VinculoCampos::eventFilter(QObject *objeto, QEvent *evento)
     return QObject::eventFilter(objeto, evento);
 }
 
+void VinculoCampos::CriaEditores(QWidget *painel, const DefinicaoCadastro &d)
+{
+    for (const CampoCadastro &c : d.campos) {
+        CriaEditor(c, painel);
+        if (c.editor == CampoCadastro::Editor::Marca)
+            continue;
+        auto *r = new QLabel(c.Rotulo(), painel);
+        r->setObjectName(QStringLiteral("lb") + c.Nome());
+        r->setBuddy(Editor(c.Nome()));
+    }
+    if (!d.disposicaoPropria)
+        Dispoe(painel, d.campos, d.linhas);
+}
+
 void VinculoCampos::Dispoe(QWidget *painel, const QList<CampoCadastro> &campos, const QList<QStringList> &linhas)
 {
     auto *g = new QGridLayout(painel);

@@ -1,5 +1,6 @@
 #pragma once
 #include "CampoCadastro.h"
+#include "DefinicaoCadastro.h"
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -27,6 +28,9 @@ public:
     QWidget *Conteiner(const QString &coluna) const;
     QList<QWidget *> Editores() const;
 
+    // Builds the editors of every field on 'painel', each with its label ("lb" + column),
+    // and lays them out unless the screen does it itself ('disposicaoPropria').
+    void CriaEditores(QWidget *painel, const DefinicaoCadastro &definicao);
     // Lays out the editors already built on 'painel' (their labels named "lb" + column
     // beside them): one a row, or the rows of 'linhas' side by side.
     void Dispoe(QWidget *painel, const QList<CampoCadastro> &campos, const QList<QStringList> &linhas);

@@ -362,6 +362,7 @@ QWidget *TFormClientes::grupoEndereco(const QString &titulo, bool cob)
     auto *mapa = new QPushButton(QStringLiteral("Ver no mapa"), g);
     mapa->setObjectName(cob ? QStringLiteral("btMapaCob") : QStringLiteral("btMapa"));
     mapa->setFocusPolicy(Qt::NoFocus);
+    mapa->setProperty("sempreAtivo", true);
     connect(mapa, &QPushButton::clicked, this, [this, cob] {
         const QString t = TextoMapa(cob);
         if (!t.isEmpty())
