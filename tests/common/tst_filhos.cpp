@@ -1,13 +1,12 @@
 #include "BancoTeste.h"
 #include "ConjuntoRegistros.h"
-#include "GanchosAcesso.h"
+#include "GravadorDireitos.h"
 #include "MensageiroRoteiro.h"
 #include "NFuncoesADO.h"
 #include "PaginaFilha.h"
 #include "PesquisaLista.h"
 #include "RegistroEditavel.h"
-#include "Relogio.h"
-#include "Sessao.h"
+#include "SessaoTeste.h"
 #include "TFrameDBToolBar.h"
 #include "TelaTiposTeste.h"
 #include <QLineEdit>
@@ -25,6 +24,8 @@ class TstFilhos : public QObject
 private:
     std::unique_ptr<BancoTeste> banco;
     std::unique_ptr<MensageiroRoteiro> msg;
+    std::unique_ptr<SessaoTeste> sessao;
+    std::unique_ptr<GravadorDireitos> direitos;
     QList<QPointer<TFormTiposTeste>> telas;
     QSqlDatabase db() const { return banco->db; }
     QString valor(const QString &sql, const QSqlDatabase &d = QSqlDatabase()) const
@@ -55,10 +56,10 @@ void TstFilhos::init()
     QVERIFY(banco->Valido());
     QVERIFY(GaranteLogErroSistema(db()));
     QVERIFY(TiposTeste::CriaTabelas(db()));
-    Sessao::Reinicia();
-    Sessao::SessaoCodUsuario = 7;
-    Relogio::Fixa(QDateTime(QDate(2026, 3, 4), QTime(10, 20, 30)));
-    GanchosAcesso::PermissoesTela = [](const QString &, const QString &) { return true; };
+    sessao = std::make_unique<SessaoTeste>();
+    sessao->Entra(7);
+    sessao->FixaRelogio();
+    direitos = std::make_unique<GravadorDireitos>();
     msg = std::make_unique<MensageiroRoteiro>();
 }
 
@@ -68,9 +69,8 @@ void TstFilhos::cleanup()
         delete t.data();
     telas.clear();
     msg.reset();
-    GanchosAcesso::PermissoesTela = nullptr;
-    Relogio::Fixa(QDateTime());
-    Sessao::Reinicia();
+    direitos.reset();
+    sessao.reset();
     banco.reset();
 }
 
@@ -201,7 +201,7 @@ void TstFilhos::descarteDoTemporario()
     QCOMPARE(valor(QStringLiteral("select count(*) from TiposTeste")), QStringLiteral("0"));
     QCOMPARE(valor(QStringLiteral("select count(*) from ItensTeste")), QStringLiteral("0"));
     // a right to edit refused: nothing is stored at all
-    GanchosAcesso::PermissoesTela = [](const QString &, const QString &letra) { return letra != QLatin1String("A"); };
+    direitos->recusadas << QStringLiteral("A");
     QVERIFY(!f->Registro()->Incluir());
     QCOMPARE(valor(QStringLiteral("select count(*) from TiposTeste")), QStringLiteral("0"));
 }

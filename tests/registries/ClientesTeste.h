@@ -1,7 +1,8 @@
 #pragma once
 #include "BancoTeste.h"
 #include "DefinicoesTabelas.h"
-#include "GanchosAcesso.h"
+#include "GravadorDireitos.h"
+#include "SessaoTeste.h"
 #include "MensageiroRoteiro.h"
 #include "NFuncoesADO.h"
 #include "ObjetosBanco.h"
@@ -14,12 +15,12 @@
 // The database of the company and patient tests: the tables those screens read and
 // the tables whose rows refuse a deletion, three cities (SP, RJ and one abroad), one
 // client type, one active store, two users. Rights are granted unless refused, and
-// every question asked is recorded.
+// every question asked is recorded (the shared session and rights fixtures).
 struct ClientesTeste {
     std::unique_ptr<BancoTeste> banco;
     std::unique_ptr<MensageiroRoteiro> msg;
-    QStringList pedidos;     // "texto|letra" of every right asked
-    QStringList recusadas;   // "texto|letra" refused
+    std::unique_ptr<SessaoTeste> sessao;
+    std::unique_ptr<GravadorDireitos> direitos;   // "texto|letra" asked and refused
 
     QSqlDatabase db() const { return banco->db; }
     QString valor(const QString &sql) const { return RetornaSql(sql, db()).trimmed(); }
@@ -38,17 +39,10 @@ struct ClientesTeste {
         if (!InstalaViewInadimplencia(db()))
             return false;
         msg = std::make_unique<MensageiroRoteiro>();
-        Sessao::Reinicia();
-        Sessao::LimpaAreaTroca();
-        Sessao::SessaoCodUsuario = 7;
-        Relogio::Fixa(QDateTime(QDate(2026, 3, 4), QTime(10, 20, 30)));
-        pedidos.clear();
-        recusadas.clear();
-        GanchosAcesso::PermissoesTela = [this](const QString &texto, const QString &letra) {
-            const QString p = texto + QLatin1Char('|') + letra;
-            pedidos << p;
-            return !recusadas.contains(p);
-        };
+        sessao = std::make_unique<SessaoTeste>();
+        sessao->Entra(7);
+        sessao->FixaRelogio(QDateTime(QDate(2026, 3, 4), QTime(10, 20, 30)));
+        direitos = std::make_unique<GravadorDireitos>();
         return ExecutaSql(
             QStringList{
                 QStringLiteral("insert into Cidades (CidCodigo, Nome, UF) values (1, 'SAO PAULO', 'SP')"),
@@ -66,8 +60,8 @@ struct ClientesTeste {
 
     void encerra()
     {
-        GanchosAcesso::PermissoesTela = {};
-        Relogio::Fixa(QDateTime());
+        direitos.reset();
+        sessao.reset();
         msg.reset();
         banco.reset();
     }

@@ -389,7 +389,7 @@ void TstEmpresas::exclusaoRecusada()
     t.msg->Limpa();
     QVERIFY(!f->Registro()->Excluir());
     QCOMPARE(t.msg->Textos(), QStringList{mensagem});
-    QVERIFY(!t.pedidos.contains(QStringLiteral("Cadastro: Empresas|E")));
+    QVERIFY(!t.direitos->pedidos.contains(QStringLiteral("Cadastro: Empresas|E")));
     QCOMPARE(t.valor(QStringLiteral("select CliNome from Clientes where CliCodigo = 10")), QStringLiteral("ACME"));
 }
 
@@ -405,7 +405,7 @@ void TstEmpresas::exclusaoLevaContatos()
     escolhe(f, 10);
     t.msg->Responde(true);
     QVERIFY(f->Registro()->Excluir());
-    QVERIFY(t.pedidos.contains(QStringLiteral("Cadastro: Empresas|E")));
+    QVERIFY(t.direitos->pedidos.contains(QStringLiteral("Cadastro: Empresas|E")));
     QCOMPARE(t.valor(QStringLiteral("select count(*) from Clientes where CliCodigo = 10")), QStringLiteral("0"));
     QCOMPARE(t.valor(QStringLiteral("select count(*) from ClientesContatos")), QStringLiteral("1"));
 }
@@ -485,7 +485,7 @@ void TstEmpresas::alterarDeOutrosRepresentantes()
     QVERIFY(ExecutaSql(QStringLiteral("insert into Ocorrencias (OcoSeq, CliCod, TipoContato, OcoDescricao) values (1, 10, 1, 'X')"),
                        t.db()));
     if (recusa)
-        t.recusadas << direito;
+        t.direitos->recusadas << direito;
     TFormEmpresas *f = abre();
     escolhe(f, 10);
     f->Paginas()->setCurrentWidget(f->Ocorrencias());
@@ -502,10 +502,10 @@ void TstEmpresas::alterarDeOutrosRepresentantes()
         }
         return concedido;
     };
-    t.pedidos.clear();
+    t.direitos->pedidos.clear();
     f->Ocorrencias()->BarraFerramentas()->AcaoDe(TFrameDBToolBar::Alterar)->trigger();
     GanchosAcesso::PermissoesTela = instalado;
-    QCOMPARE(t.pedidos, (QStringList{direito, QStringLiteral("Cadastro: Empresas|A")}));
+    QCOMPARE(t.direitos->pedidos, (QStringList{direito, QStringLiteral("Cadastro: Empresas|A")}));
     QCOMPARE(f->Ocorrencias()->Registro()->EstadoEdicao(),
              int(recusa ? RegistroEditavel::Navegando : RegistroEditavel::Editando));
     f->Ocorrencias()->Registro()->Descartar();
