@@ -50,13 +50,12 @@ bool NickDeOutro(const RegistroEditavel &r)
 
 DefinicaoBusca BuscaCargo()
 {
-    DefinicaoBusca b;
-    b.tabela = QStringLiteral("Cargos");
-    b.chave = QStringLiteral("CargoCodigo");
-    b.nome = QStringLiteral("CargoDescricao");
-    b.mensagem = QStringLiteral("Cargo não cadastrado !");
-    b.mensagemDeErro = true;
-    b.dialogo = [](const QSqlDatabase &db) { return new TFormSelCargo(nullptr, db); };
+    const DefinicaoBusca b{.tabela = QStringLiteral("Cargos"),
+        .chave = QStringLiteral("CargoCodigo"),
+        .nome = QStringLiteral("CargoDescricao"),
+        .mensagem = QStringLiteral("Cargo não cadastrado !"),
+        .dialogo = [](const QSqlDatabase &db) { return new TFormSelCargo(nullptr, db); },
+        .mensagemDeErro = true};
     return b;
 }
 

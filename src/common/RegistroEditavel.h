@@ -1,4 +1,5 @@
 #pragma once
+#include "ConferenciaGravacao.h"
 #include "DefinicaoCadastro.h"
 #include <QHash>
 #include <QObject>
@@ -136,19 +137,10 @@ private:
     bool excluiTemporario();
     QString condicaoChave(qint64 codigo) const;
     QString condicaoPai() const;
-    // Inside the save's unit: false when a check could not run; 'achado' is the first
-    // duplicate found (null when none).
-    bool confereUnicos(const UnicidadeCadastro *&achado);
+    // The record's own code as the duplicate checks exclude it (-1: none).
+    qint64 codigoProprio() const;
     void avisaDuplicado(const UnicidadeCadastro &u);
-    // The duplicate check whose unique index refused a statement, or null.
-    const UnicidadeCadastro *violacaoUnica(const QSqlError &erro) const;
-    // The most characters of each text column of the table (lower-case names), read
-    // once from the catalogue; false when it could not be read.
-    bool leTamanhos();
-    // The first value longer than its column ("" when none), with its column in 'coluna'.
-    QString textoLongo(const QStringList &colunas, const QVariantList &valores, QString &coluna) const;
     QString sqlManutencao(const QString &condicao) const;
-    QString literal(const QString &coluna, const QVariant &valor) const;
     bool ehColuna(const QString &a, const QString &b) const { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
     DefinicaoCadastro def;
@@ -162,6 +154,5 @@ private:
     RegistroEditavel *pai = nullptr;
     QList<RegistroEditavel *> filhos;
     qint64 codigoPaiLido = -3;   // the parent's code the child list was read for
-    QHash<QString, int> tamanhos;
-    bool tamanhosLidos = false;
+    ConferenciaGravacao conferencia{def, db};
 };

@@ -200,14 +200,24 @@ bool ExecutaSqlValores(const QString &sql, const QVariantList &valores, const QS
     return ExecutaSqlValores(sql, valores, {.db = db});
 }
 
-QString RetornaSql(const QString &sql, const OpcoesSql &o)
+namespace {
+// Runs a query of the path: its test-mode copy, the caller's ok flag, and the failure
+// handled (logged, told) as every call does.
+bool consulta(QSqlQuery &q, const QString &sql, const OpcoesSql &o)
 {
     copiaModoTeste(sql, o.arquivo);
-    QSqlQuery q = novaConsulta(o.db);
     const bool ok = q.exec(sql);
     defineOk(o, ok);
-    if (!ok) {
+    if (!ok)
         TrataFalhaSql(o.db, sql, q.lastError(), o.tela, o.registra, o.mostra);
+    return ok;
+}
+} // namespace
+
+QString RetornaSql(const QString &sql, const OpcoesSql &o)
+{
+    QSqlQuery q = novaConsulta(o.db);
+    if (!consulta(q, sql, o)) {
         return QString();
     }
     if (q.isSelect() && q.next())
@@ -219,12 +229,8 @@ QString RetornaSql(const QString &sql, const QSqlDatabase &db) { return RetornaS
 
 QString RetornaSqlLista(const QString &sql, const QString &separador, const OpcoesSql &o)
 {
-    copiaModoTeste(sql, o.arquivo);
     QSqlQuery q = novaConsulta(o.db);
-    const bool ok = q.exec(sql);
-    defineOk(o, ok);
-    if (!ok) {
-        TrataFalhaSql(o.db, sql, q.lastError(), o.tela, o.registra, o.mostra);
+    if (!consulta(q, sql, o)) {
         return QString();
     }
     QString r;
@@ -241,12 +247,8 @@ QString RetornaSqlLista(const QString &sql, const QString &separador, const QSql
 TRetornaSQLCampos RetornaSqlCampos(const QString &sql, const OpcoesSql &o)
 {
     TRetornaSQLCampos r;
-    copiaModoTeste(sql, o.arquivo);
     QSqlQuery q = novaConsulta(o.db);
-    const bool ok = q.exec(sql);
-    defineOk(o, ok);
-    if (!ok) {
-        TrataFalhaSql(o.db, sql, q.lastError(), o.tela, o.registra, o.mostra);
+    if (!consulta(q, sql, o)) {
         return r;
     }
     r.ok = true;

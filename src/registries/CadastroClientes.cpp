@@ -405,18 +405,16 @@ void TFormClientes::montaOcorrencias()
                     const auto c = codigo(r.value(QStringLiteral("TipoContato")));
                     return c ? tipos->value(*c) : QString();
                 }}};
-    DefinicaoBusca tipo;
-    tipo.tabela = QStringLiteral("TipoContato");
-    tipo.chave = QStringLiteral("TCCodigo");
-    tipo.nome = QStringLiteral("TCDescricao");
-    tipo.mensagem = QStringLiteral("Tipo de Ocorrência não cadastrado !");
-    tipo.dialogo = selecaoTipoContato;
-    DefinicaoBusca responsavel;
-    responsavel.tabela = QStringLiteral("Usuarios");
-    responsavel.chave = QStringLiteral("CodUsuario");
-    responsavel.nome = QStringLiteral("Nome");
-    responsavel.mensagem = QStringLiteral("Responsável não cadastrado.");
-    responsavel.dialogo = selecaoUsuario;
+    const DefinicaoBusca tipo{.tabela = QStringLiteral("TipoContato"),
+        .chave = QStringLiteral("TCCodigo"),
+        .nome = QStringLiteral("TCDescricao"),
+        .mensagem = QStringLiteral("Tipo de Ocorrência não cadastrado !"),
+        .dialogo = selecaoTipoContato};
+    const DefinicaoBusca responsavel{.tabela = QStringLiteral("Usuarios"),
+        .chave = QStringLiteral("CodUsuario"),
+        .nome = QStringLiteral("Nome"),
+        .mensagem = QStringLiteral("Responsável não cadastrado."),
+        .dialogo = selecaoUsuario};
     d.campos = {CampoCadastro::Codigo(QStringLiteral("OcoSeq"), QStringLiteral("Número")),
                 CampoCadastro::Busca(QStringLiteral("TipoContato"), QStringLiteral("Tipo de ocorrência"), tipo),
                 CampoCadastro::Data(QStringLiteral("OcoData"), QStringLiteral("Data")),

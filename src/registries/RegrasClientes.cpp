@@ -334,26 +334,24 @@ QList<ReferenciaCadastro> Referencias(const PerfilClientes &p)
 
 DefinicaoBusca BuscaCidade()
 {
-    DefinicaoBusca b;
-    b.tabela = QStringLiteral("Cidades");
-    b.chave = QStringLiteral("CidCodigo");
-    b.nome = QStringLiteral("Nome || ', ' || UF");
-    b.mensagem = QStringLiteral("Cidade não cadastrada !");
-    b.dialogo = [](const QSqlDatabase &db) { return new TFormSelCidade(nullptr, db); };
     // the screen reads the names of both cities with one query each time a record is shown
-    b.nomeDaTela = true;
+    const DefinicaoBusca b{.tabela = QStringLiteral("Cidades"),
+        .chave = QStringLiteral("CidCodigo"),
+        .nome = QStringLiteral("Nome || ', ' || UF"),
+        .mensagem = QStringLiteral("Cidade não cadastrada !"),
+        .dialogo = [](const QSqlDatabase &db) { return new TFormSelCidade(nullptr, db); },
+        .nomeDaTela = true};
     return b;
 }
 
 DefinicaoBusca BuscaEmpresa()
 {
-    DefinicaoBusca b;
-    b.tabela = QStringLiteral("Clientes");
-    b.chave = QStringLiteral("CliCodigo");
-    b.nome = QStringLiteral("CliNome");
     // any client: a person's code is named, then refused by ConfereCampo with its own message
-    b.mensagem = QStringLiteral("Empresa não cadastrada !");
-    b.dialogo = [](const QSqlDatabase &db) { return new TFormSelEmpresa(nullptr, db); };
+    const DefinicaoBusca b{.tabela = QStringLiteral("Clientes"),
+        .chave = QStringLiteral("CliCodigo"),
+        .nome = QStringLiteral("CliNome"),
+        .mensagem = QStringLiteral("Empresa não cadastrada !"),
+        .dialogo = [](const QSqlDatabase &db) { return new TFormSelEmpresa(nullptr, db); }};
     return b;
 }
 

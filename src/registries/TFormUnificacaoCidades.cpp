@@ -32,12 +32,11 @@ TFormUnificacaoCidades::TFormUnificacaoCidades(QWidget *parent, const QSqlDataba
     grupo->setObjectName(QStringLiteral("gbCidadePadrao"));
     // the kept city: leaving the box shows the city's name; a choice in the dialog shows
     // the name, " - " and the UF
-    DefinicaoBusca b;
-    b.tabela = QStringLiteral("Cidades");
-    b.chave = QStringLiteral("CidCodigo");
-    b.nome = QStringLiteral("Nome");
-    b.mensagem = QStringLiteral("Cidade não Cadastrada!");
-    b.dialogo = [](const QSqlDatabase &banco) { return new TFormSelCidade(nullptr, banco); };
+    const DefinicaoBusca b{.tabela = QStringLiteral("Cidades"),
+        .chave = QStringLiteral("CidCodigo"),
+        .nome = QStringLiteral("Nome"),
+        .mensagem = QStringLiteral("Cidade não Cadastrada!"),
+        .dialogo = [](const QSqlDatabase &banco) { return new TFormSelCidade(nullptr, banco); }};
     cidade = new CampoBusca(b, grupo, db);
     codigo = cidade->Codigo();
     codigo->setObjectName(QStringLiteral("edCidCodigo"));
