@@ -9,6 +9,8 @@
 #include "TFormCidades.h"
 #include "TFormTipoContato.h"
 #include "TFormEmpresas.h"
+#include "TFormMedicos.h"
+#include "TFormTiposExames.h"
 #include "TFormPacientes.h"
 #include "Sessao.h"
 #include "TextosTelas.h"
@@ -62,7 +64,7 @@ QList<ItemMenu> montaItens()
         {.pagina = P::Cadastro, .nome = "BtnPacientes", .legenda = {"Pacientes"},
          .permissao = T::Pacientes, .tela = TelaDe<TFormPacientes>(), .novaJanela = true},
         {.pagina = P::Cadastro, .nome = "BtnMedicos", .legenda = {"Médicos"},
-         .permissao = T::Medicos, .tela = aEscrever /* TFormMedicos */, .novaJanela = true},
+         .permissao = T::Medicos, .tela = TelaDe<TFormMedicos>(), .novaJanela = true},
         {.pagina = P::Cadastro, .nome = "BtnTabelasDiversas", .legenda = {"Tabelas", "Diversas"}, .abreMenu = true},
         {.pagina = P::Cadastro, .nome = "BtnTabelaPrecoEmpresa", .legenda = {"Tabela de preços", "Empresa"},
          .permissao = T::TabelaPrecoEmpresa, .tela = aEscrever /* TFormTabelaPrecoEmpresas */,
@@ -72,7 +74,7 @@ QList<ItemMenu> montaItens()
          .novaJanela = true},
         // pop-up of "Tabelas Diversas"
         {.pagina = P::Cadastro, .nome = "MnuTiposExames", .legenda = {"Tipos de exames"},
-         .permissao = T::TiposExames, .tela = aEscrever /* TFormTiposExames */,
+         .permissao = T::TiposExames, .tela = TelaDe<TFormTiposExames>(),
          .menu = tabelas},
         {.pagina = P::Cadastro, .nome = "MnuUsuarios", .legenda = {"Usuários"},
          .permissao = T::Usuarios, .tela = TelaDe<TFormUsuarios>(),

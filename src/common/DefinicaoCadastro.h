@@ -76,7 +76,9 @@ struct UnicidadeCadastro {
 };
 
 // A deletion is refused, with the message, while a row of 'tabela' has the record's code
-// in 'coluna' (and meets 'condicao', when given).
+// in 'coluna' (and meets 'condicao', when given). Looked at before the rights and the
+// question, and again inside the delete's unit of work, where a row another workstation
+// wrote meanwhile is seen (its message told once the unit has ended).
 struct ReferenciaCadastro {
     QString tabela;
     QString coluna;
@@ -171,7 +173,8 @@ struct DefinicaoCadastro {
     // Statements run inside a delete's unit, after the reference checks and the
     // confirmation, before the row itself goes (the main contact passed on, ...).
     std::function<QStringList(RegistroEditavel &, qint64 codigo)> antesDeExcluir;
-    // Further checks of a delete, after the references (show their own message).
+    // Further checks of a delete, after the references (show their own message); run, as
+    // the references, before the question and again inside the delete's unit.
     std::function<bool(RegistroEditavel &, qint64 codigo)> validaExclusao;
     // A temporary negative code: a new record is stored at once under a number that is
     // unique to this workstation's session, so that child rows written with it

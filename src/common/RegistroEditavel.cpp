@@ -679,18 +679,31 @@ bool RegistroEditavel::Excluir()
     if (!ConfirmaExclusao())
         return false;
     defineEstado(Excluindo);
-    // the record, what must change before it goes, and its children: one unit
-    QStringList comandos;
-    if (def.antesDeExcluir)
-        comandos << def.antesDeExcluir(*this, codigo);
-    for (const RegistroEditavel *f : std::as_const(filhos))
-        comandos << QStringLiteral("delete from %1 where %2 = %3")
-                        .arg(f->def.tabela, f->def.filho.colunaPai, QString::number(codigo));
-    if (def.exclusoesDependentes)
-        comandos << def.exclusoesDependentes(codigo);
-    comandos << QStringLiteral("delete from ") + def.tabela + QStringLiteral(" where ") + condicaoChave(codigo);
     ModeloRegistros::ConcluiLeituras(db);
-    const bool ok = ExecutaSql(comandos, {.db = db, .tela = nomeTela});
+    bool ok = false;
+    {
+        // the reference checks again, the record, what must change before it goes, and
+        // its children: one unit, so that a row naming the record written by another
+        // workstation since the first look refuses the deletion (told once the unit ended)
+        Transacao unidade(db);
+        if (!unidade.Iniciada()) {
+            TrataFalhaSql(db, QStringLiteral("begin transaction"), db.lastError().isValid() ? db.lastError()
+                              : QSqlError(QString(), QStringLiteral("O banco de dados está ocupado por outra estação."),
+                                          QSqlError::TransactionError),
+                          nomeTela, true, true);
+        } else if (!referenciado(codigo) && (!def.validaExclusao || def.validaExclusao(*this, codigo))) {
+            QStringList comandos;
+            if (def.antesDeExcluir)
+                comandos << def.antesDeExcluir(*this, codigo);
+            for (const RegistroEditavel *f : std::as_const(filhos))
+                comandos << QStringLiteral("delete from %1 where %2 = %3")
+                                .arg(f->def.tabela, f->def.filho.colunaPai, QString::number(codigo));
+            if (def.exclusoesDependentes)
+                comandos << def.exclusoesDependentes(codigo);
+            comandos << QStringLiteral("delete from ") + def.tabela + QStringLiteral(" where ") + condicaoChave(codigo);
+            ok = ExecutaSql(comandos, {.db = db, .tela = nomeTela}) && unidade.Confirma();
+        }
+    }
     defineEstado(Navegando);
     if (!ok)
         return false;

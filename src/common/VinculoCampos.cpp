@@ -125,7 +125,12 @@ void VinculoCampos::Vincula(QWidget *editor, const CampoCadastro &campo)
                 digitado(coluna, m->toPlainText());
         });
     } else if (auto *c = qobject_cast<QComboBox *>(editor)) {
-        connect(c, &QComboBox::activated, this, [this, c, coluna](int i) { escolhido(coluna, c->itemData(i)); });
+        // a choice runs the field's checks at once, as a code chosen in a lookup dialog does
+        connect(c, &QComboBox::activated, this, [this, c, coluna](int i) {
+            escolhido(coluna, c->itemData(i));
+            if (Vinculo *v = vinculoDe(c))
+                deixado(*v);
+        });
     } else if (auto *k = qobject_cast<QCheckBox *>(editor)) {
         connect(k, &QCheckBox::clicked, this, [this, coluna, campo](bool marcado) {
             escolhido(coluna, marcado ? campo.marcado : campo.desmarcado);

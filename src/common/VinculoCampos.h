@@ -43,7 +43,8 @@ public:
 
 signals:
     // A field was left with a value other than the one it had when entered (while the
-    // record is pending), or a lookup field's dialog wrote another code.
+    // record is pending), or a lookup field's dialog or a fixed list's choice wrote
+    // another value.
     void campoDeixado(const QString &coluna);
 
 protected:

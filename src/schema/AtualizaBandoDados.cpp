@@ -124,40 +124,51 @@ bool chavesUnicas(const QSqlDatabase &db)
     return true;
 }
 
-// The unique indexes of typed values (CNPJ, CPF, cities, login names). Rows stored
-// before them may already repeat a value: those are reported (a message at start-up and
-// an error-log row for each index) and their index waits; the step is not stamped until
-// a start finds every repetition cleaned.
-bool indicesValores(const QSqlDatabase &db)
+// The unique indexes of typed values of these tables. Rows stored before them may
+// already repeat a value: those are reported (a message at start-up and an error-log row
+// for each index) and their index waits; the step is not stamped until a start finds
+// every repetition cleaned. A table the edition chain has not created yet is left to
+// that chain, which creates it with its indexes.
+bool indicesValores(const QSqlDatabase &db, const QStringList &tabelas)
 {
     QStringList repetidos;
-    for (const DefinicaoTabela &d : DefinicoesTabelas())
-        for (const IndiceValores &i : d.valores) {
-            const auto existe = ExisteIndice(d.nome, i.nome, db);
-            if (!existe)
+    for (const QString &tabela : tabelas) {
+        const DefinicaoTabela *d = DefinicaoDe(tabela);
+        Q_ASSERT(d);
+        if (!d)
+            return false;
+        bool ok = false;
+        const bool existe = RetornaSql(Dialeto::Para(db).SqlExisteTabela(d->nome), {.db = db, .ok = &ok}).toInt() > 0;
+        if (!ok)
+            return false;
+        if (!existe)
+            continue;
+        for (const IndiceValores &i : d->valores) {
+            const auto indice = ExisteIndice(d->nome, i.nome, db);
+            if (!indice)
                 return false;
-            if (*existe)
+            if (*indice)
                 continue;
-            bool ok = false;
-            const QList<ValorRepetido> valores = ValoresRepetidos(d, i, db, &ok);
+            const QList<ValorRepetido> valores = ValoresRepetidos(*d, i, db, &ok);
             if (!ok)
                 return false;
             if (valores.isEmpty()) {
-                if (!ExecutaSql(i.SqlCria(d.nome), db))
+                if (!ExecutaSql(i.SqlCria(d->nome), db))
                     return false;
                 continue;
             }
             QStringList linhas;
             for (const ValorRepetido &v : valores)
                 linhas << QStringLiteral("Tabela %1, %2 \"%3\": códigos %4.")
-                              .arg(d.nome, i.rotulo, v.valor, v.codigos.join(QStringLiteral(", ")));
-            TrataFalhaSql(db, i.SqlCria(d.nome),
+                              .arg(d->nome, i.rotulo, v.valor, v.codigos.join(QStringLiteral(", ")));
+            TrataFalhaSql(db, i.SqlCria(d->nome),
                           QSqlError(QString(), QStringLiteral("Valores repetidos impedem o índice único: ")
                                                    + linhas.join(QLatin1Char(' ')),
                                     QSqlError::StatementError),
                           QStringLiteral("AtualizaTabelas"), true, false);
             repetidos << linhas;
         }
+    }
     if (!repetidos.isEmpty())
         AdiaPasso(QStringLiteral("Há cadastros com valores repetidos que deveriam ser únicos:") + QuebraLinha()
                   + QuebraLinha() + repetidos.join(QuebraLinha()) + QuebraLinha() + QuebraLinha()
@@ -187,7 +198,14 @@ QList<Passo> montaPassos()
     p.append({"12/03/2019 09:24", true,
               {OpTipoColuna(QStringLiteral("Usuarios"), QStringLiteral("Senha"), QStringLiteral("varchar(200)")),
                Op(QStringLiteral("chaves únicas dos códigos"), chavesUnicas)}});
-    p.append({"16/12/2026 10:00", true, {Op(QStringLiteral("índices únicos dos valores digitados"), indicesValores)}});
+    p.append({"16/12/2026 10:00", true,
+              {Op(QStringLiteral("índices únicos dos valores digitados"), [](const QSqlDatabase &db) {
+                  return indicesValores(db, {QStringLiteral("Clientes"), QStringLiteral("Cidades"), QStringLiteral("Usuarios")});
+              })}});
+    p.append({"16/12/2026 11:00", true,
+              {Op(QStringLiteral("índices únicos dos médicos e dos tipos de exames"), [](const QSqlDatabase &db) {
+                  return indicesValores(db, {QStringLiteral("Fornecedores"), QStringLiteral("TiposExames")});
+              })}});
     return p;
 }
 

@@ -291,6 +291,26 @@ QList<DefinicaoTabela> monta()
         {QStringLiteral("UK_Usuarios_Nick"), {QStringLiteral("Nick")}, QStringLiteral("trim(Nick) <> ''"),
          QStringLiteral("Usuário")},
     };
+    // A doctor's name, documents and municipal registration, against every row of
+    // Fornecedores (doctors and the retail suppliers alike); the CNPJ "00000000000000"
+    // may repeat, as for clients.
+    valores("Fornecedores") = {
+        {QStringLiteral("UK_Fornecedores_Nome"), {QStringLiteral("upper(ForNome)")}, QStringLiteral("trim(ForNome) <> ''"),
+         QStringLiteral("Nome")},
+        {QStringLiteral("UK_Fornecedores_CNPJ"), {QStringLiteral("ForCNPJ")},
+         QStringLiteral("trim(ForCNPJ) <> '' and ForCNPJ <> '00000000000000'"), QStringLiteral("CNPJ")},
+        {QStringLiteral("UK_Fornecedores_CPF"), {QStringLiteral("ForCPF")}, QStringLiteral("trim(ForCPF) <> ''"),
+         QStringLiteral("CPF")},
+        {QStringLiteral("UK_Fornecedores_RG"), {QStringLiteral("upper(ForRG)")}, QStringLiteral("trim(ForRG) <> ''"),
+         QStringLiteral("RG")},
+        {QStringLiteral("UK_Fornecedores_InscMunicipal"), {QStringLiteral("upper(ForInscMunicipal)")},
+         QStringLiteral("trim(ForInscMunicipal) <> ''"), QStringLiteral("Inscrição municipal")},
+    };
+    // An exam type's description.
+    valores("TiposExames") = {
+        {QStringLiteral("UK_TiposExames_Descricao"), {QStringLiteral("upper(TEDescricao)")},
+         QStringLiteral("trim(TEDescricao) <> ''"), QStringLiteral("Descrição")},
+    };
     return t;
 }
 

@@ -177,6 +177,9 @@ inline const char *const IndicesUnicosEsperados[] = {
     "Cidades: UK_Cidades, UK_Cidades_IBGE, UK_Cidades_NomeUFPais",
     "Clientes: UK_Clientes, UK_Clientes_CNPJ, UK_Clientes_CPF",
     "Empresas: UK_Empresas",
+    "Fornecedores: UK_Fornecedores_CNPJ, UK_Fornecedores_CPF, UK_Fornecedores_InscMunicipal, UK_Fornecedores_Nome, "
+    "UK_Fornecedores_RG",
     "Ocorrencias: UK_Ocorrencias",
+    "TiposExames: UK_TiposExames_Descricao",
     "Usuarios: UK_Usuarios, UK_Usuarios_Nick",
 };

@@ -234,7 +234,7 @@ private slots:
             << "alter table Parametros rename column UltimaAtualizacao to UltimaAtualizacaoX"
             << "alter table Parametros rename column UltimaAtualizacaoX to UltimaAtualizacao";
         QTest::newRow("carimbo nulo") << "update Parametros set UltimaAtualizacao = null"
-                                      << "update Parametros set UltimaAtualizacao = '2026-12-16 10:00:00'";
+                                      << "update Parametros set UltimaAtualizacao = '2026-12-16 11:00:00'";
     }
     void carimboIlegivelNaoMexeEmNada()
     {
@@ -389,11 +389,54 @@ private slots:
         QVERIFY(PreparaBancoDeDados(db));
         QCOMPARE(mensagens.mensagens.size(), 0);
         QVERIFY(!rastro.contains(QStringLiteral("adiado 16/12/2026 10:00")));
-        QCOMPARE(carimbo(), LeCarimbo(QStringLiteral("2026-12-16 10:00:00")));
+        QCOMPARE(carimbo(), LeCarimbo(QStringLiteral("2026-12-16 11:00:00")));
         QCOMPARE(existentes(), indices);
         QVERIFY(Executa(db, QStringLiteral("delete from Clientes where CliCodigo > 900")));
         QVERIFY(Executa(db, QStringLiteral("delete from Usuarios where CodUsuario > 900")));
         QVERIFY(Executa(db, QStringLiteral("delete from Cidades where CidCodigo > 90000")));
+    }
+
+    // Doctors and exam types stored before their unique indexes: a name repeated by a
+    // doctor and a retail supplier, and a repeated exam type, are reported and the step
+    // waits; once they are cleaned the indexes are made and the step is stamped.
+    void indicesDosMedicosEsperamLimpeza()
+    {
+        const QStringList indices{QStringLiteral("UK_Fornecedores_Nome"), QStringLiteral("UK_Fornecedores_CPF"),
+                                  QStringLiteral("UK_TiposExames_Descricao")};
+        auto existentes = [&] {
+            QStringList r;
+            for (const QString &i : indices)
+                if (Valor(db, Dialeto::Para(db).SqlExisteIndice(i.section(QLatin1Char('_'), 1, 1), i)).toInt() > 0)
+                    r << i;
+            return r;
+        };
+        for (const QString &i : indices)
+            QVERIFY(Executa(db, Dialeto::Para(db).SqlExcluiIndice(i.section(QLatin1Char('_'), 1, 1), i)));
+        QVERIFY(Executa(db, QStringLiteral("insert into Fornecedores (ForCod, ForMedico, ForNome, ForCPF) values "
+                                           "(900001, 'S', 'DR. ANA', '52998224725'), (900002, 'N', 'dr. ana', '')")));
+        QVERIFY(Executa(db, QStringLiteral("insert into TiposExames (TECodigo, TEDescricao) values (900001, 'RAIO X'), "
+                                           "(900002, 'Raio X')")));
+        QVERIFY(Executa(db, QStringLiteral("update Parametros set UltimaAtualizacao = '2026-12-16 10:00:00'")));
+        {
+            MensageiroRoteiro mensagens;
+            QVERIFY(PreparaBancoDeDados(db));
+            QCOMPARE(mensagens.Quantos(Mensageiro::Tipo::Aviso), 1);
+            const QString aviso = mensagens.mensagens.first().texto;
+            for (const QString &linha : {QStringLiteral("Tabela Fornecedores, Nome \"DR. ANA\": códigos 900001, 900002."),
+                                         QStringLiteral("Tabela TiposExames, Descrição \"RAIO X\": códigos 900001, 900002.")})
+                QVERIFY2(aviso.contains(linha), qPrintable(aviso));
+            QCOMPARE(carimbo(), LeCarimbo(QStringLiteral("2026-12-16 10:00:00")));
+            QCOMPARE(existentes(), QStringList{QStringLiteral("UK_Fornecedores_CPF")});
+        }
+        QVERIFY(Executa(db, QStringLiteral("delete from Fornecedores where ForCod = 900002")));
+        QVERIFY(Executa(db, QStringLiteral("delete from TiposExames where TECodigo = 900002")));
+        MensageiroRoteiro mensagens;
+        QVERIFY(PreparaBancoDeDados(db));
+        QCOMPARE(mensagens.mensagens.size(), 0);
+        QCOMPARE(carimbo(), LeCarimbo(QStringLiteral("2026-12-16 11:00:00")));
+        QCOMPARE(existentes(), indices);
+        QVERIFY(Executa(db, QStringLiteral("delete from Fornecedores where ForCod > 900000")));
+        QVERIFY(Executa(db, QStringLiteral("delete from TiposExames where TECodigo > 900000")));
     }
 
     // Two workstations start together on a new database: both succeed, and the
@@ -421,7 +464,7 @@ private slots:
         QCOMPARE(Linhas(d, QStringLiteral("select count(*) - count(distinct Descricao) from CargosTelas")), QStringList{"0"});
         QCOMPARE(Linhas(d, QStringLiteral("select count(*) from ParametrosVestalia")), QStringList{"1"});
         QCOMPARE(LeCarimbo(Valor(d, QStringLiteral("select UltimaAtualizacao from Parametros"))),
-                 LeCarimbo(QStringLiteral("2026-12-16 10:00:00")));
+                 LeCarimbo(QStringLiteral("2026-12-16 11:00:00")));
         QCOMPARE(LeCarimbo(Valor(d, QStringLiteral("select UltimaAtualizacaoVestalia from ParametrosVestalia"))),
                  LeCarimbo(QStringLiteral("2026-12-16 09:00:00")));
         QCOMPARE(Valor(d, QStringLiteral("select UltimaVersao from Parametros")), QStringLiteral("1903141730"));

@@ -175,6 +175,7 @@ private slots:
         const QString cliente = QStringLiteral("insert into Clientes (CliCodigo, CliPFPJ, %1) values (%2, '%3', %4)");
         const QString cidade = QStringLiteral("insert into Cidades (CidCodigo, Nome, UF, Pais, IBGECodCidade) values (%1)");
         const QString usuario = QStringLiteral("insert into Usuarios (CodUsuario, Nick) values (%1, %2)");
+        const QString fornecedor = QStringLiteral("insert into Fornecedores (ForCod, ForMedico, %1) values (%2, 'S', %3)");
         auto linhas = [](const QString &a, const QString &b, bool r) { return std::make_tuple(a, b, r); };
         const QList<std::pair<const char *, std::tuple<QString, QString, bool>>> casos = {
             {"CNPJ de uma empresa e de um paciente",
@@ -201,6 +202,30 @@ private slots:
             {"usuário repetido", linhas(usuario.arg(900001).arg(QStringLiteral("'ANA'")), usuario.arg(900002).arg(QStringLiteral("'ANA'")), true)},
             {"usuário em outra caixa", linhas(usuario.arg(900001).arg(QStringLiteral("'ANA'")), usuario.arg(900002).arg(QStringLiteral("'ana'")), false)},
             {"usuário em branco", linhas(usuario.arg(900001).arg(QStringLiteral("''")), usuario.arg(900002).arg(QStringLiteral("''")), false)},
+            {"médico com o nome de um fornecedor em outra caixa",
+             linhas(fornecedor.arg(QStringLiteral("ForNome")).arg(900001).arg(QStringLiteral("'Dr. Ana'")),
+                    fornecedor.arg(QStringLiteral("ForNome")).arg(900002).arg(QStringLiteral("'DR. ANA'")), true)},
+            {"CNPJ de fornecedor repetido",
+             linhas(fornecedor.arg(QStringLiteral("ForCNPJ")).arg(900001).arg(QStringLiteral("'11222333000181'")),
+                    fornecedor.arg(QStringLiteral("ForCNPJ")).arg(900002).arg(QStringLiteral("'11222333000181'")), true)},
+            {"CNPJ de fornecedor zerado aceito",
+             linhas(fornecedor.arg(QStringLiteral("ForCNPJ")).arg(900001).arg(QStringLiteral("'00000000000000'")),
+                    fornecedor.arg(QStringLiteral("ForCNPJ")).arg(900002).arg(QStringLiteral("'00000000000000'")), false)},
+            {"CPF de fornecedor repetido",
+             linhas(fornecedor.arg(QStringLiteral("ForCPF")).arg(900001).arg(QStringLiteral("'52998224725'")),
+                    fornecedor.arg(QStringLiteral("ForCPF")).arg(900002).arg(QStringLiteral("'52998224725'")), true)},
+            {"RG de fornecedor em outra caixa",
+             linhas(fornecedor.arg(QStringLiteral("ForRG")).arg(900001).arg(QStringLiteral("'mg12'")),
+                    fornecedor.arg(QStringLiteral("ForRG")).arg(900002).arg(QStringLiteral("'MG12'")), true)},
+            {"inscrição municipal de fornecedor repetida",
+             linhas(fornecedor.arg(QStringLiteral("ForInscMunicipal")).arg(900001).arg(QStringLiteral("'77'")),
+                    fornecedor.arg(QStringLiteral("ForInscMunicipal")).arg(900002).arg(QStringLiteral("'77'")), true)},
+            {"documentos de fornecedor em branco",
+             linhas(fornecedor.arg(QStringLiteral("ForCPF")).arg(900001).arg(QStringLiteral("''")),
+                    fornecedor.arg(QStringLiteral("ForCPF")).arg(900002).arg(QStringLiteral("''")), false)},
+            {"tipo de exame em outra caixa",
+             linhas(QStringLiteral("insert into TiposExames (TECodigo, TEDescricao) values (900001, 'Audiometria')"),
+                    QStringLiteral("insert into TiposExames (TECodigo, TEDescricao) values (900002, 'AUDIOMETRIA')"), true)},
         };
         for (const auto &[nome, c] : casos)
             QTest::newRow(nome) << std::get<0>(c) << std::get<1>(c) << std::get<2>(c);
@@ -223,7 +248,7 @@ private slots:
     {
         QCOMPARE(Valor(db, QStringLiteral("select UltimaVersao from Parametros")), QStringLiteral("1903141730"));
         QCOMPARE(LeCarimbo(Valor(db, QStringLiteral("select UltimaAtualizacao from Parametros"))),
-                 LeCarimbo(QStringLiteral("2026-12-16 10:00:00")));
+                 LeCarimbo(QStringLiteral("2026-12-16 11:00:00")));
         QCOMPARE(Linhas(db, QStringLiteral("select UltimaVersaoVestalia from ParametrosVestalia")), QStringList{"1"});
         QCOMPARE(LeCarimbo(Valor(db, QStringLiteral("select UltimaAtualizacaoVestalia from ParametrosVestalia"))),
                  LeCarimbo(QStringLiteral("2026-12-16 09:00:00")));

@@ -1,0 +1,17 @@
+#pragma once
+#include "DefinicaoBusca.h"
+
+// Lookup fields for the screens that name a doctor or an exam type (attendances, price
+// tables, closings, the medical agenda). Give one to CampoCadastro::Busca (a field of a
+// registry) or to a CampoBusca standing alone (a report's filter):
+//
+//     CampoCadastro::Busca("ConsMedico", "Médico", BuscaMedicos()),
+//     CampoCadastro::Busca("TECodigo", "Exame", BuscaTiposExames()),
+//
+// The code box takes a doctor's ForCod (only rows of Fornecedores with ForMedico "S"
+// count) or an exam type's TECodigo; the name beside it is ForNome or TEDescricao; the
+// "..." button opens TFormSelMedicos or TFormSelTipoExame. A code that names no row is
+// told as "Médico não cadastrado !" or "Tipo de exame não cadastrado !" when the field
+// is left. Change a copy (a report filter sets 'limpaRecusado') rather than these.
+DefinicaoBusca BuscaMedicos();
+DefinicaoBusca BuscaTiposExames();
