@@ -1,7 +1,10 @@
 #include "TFormSelMedicos.h"
 #include "ConjuntoRegistros.h"
+#include "GradeRegistros.h"
+#include "PainelPesquisa.h"
 #include "PesquisaLista.h"
 #include <QEvent>
+#include <QHeaderView>
 
 DefinicaoSelecao TFormSelMedicos::Definicao()
 {
@@ -15,7 +18,7 @@ DefinicaoSelecao TFormSelMedicos::Definicao()
         {QStringLiteral("ForTipo"), QStringLiteral("F/J"), TipoDado::Texto, 2, 4},
         {QStringLiteral("ForNome"), QStringLiteral("Nome / Razão Social"), TipoDado::Texto, 2, 32},
         {QStringLiteral("ForNomeFantasia"), QStringLiteral("Nome Fantasia"), TipoDado::Texto, 2, 32},
-        {QStringLiteral("ForMedicoCRM"), QStringLiteral("CRM"), TipoDado::Texto, 2, 12},
+        {QStringLiteral("ForMedicoCRM"), QStringLiteral("CRM"), TipoDado::Texto, 2, 16},
     };
     s.colunaBusca = QStringLiteral("ForNome");
     s.rotuloBusca = QStringLiteral("Procurar : Descrição");
@@ -25,7 +28,20 @@ DefinicaoSelecao TFormSelMedicos::Definicao()
     return s;
 }
 
-TFormSelMedicos::TFormSelMedicos(QWidget *parent, const QSqlDatabase &db) : TFormSel(Definicao(), parent, db) {}
+TFormSelMedicos::TFormSelMedicos(QWidget *parent, const QSqlDatabase &db) : TFormSel(Definicao(), parent, db)
+{
+    // the two names share equally the width the other columns leave
+    GradeRegistros *g = Painel()->Grade();
+    auto divide = [g] {
+        QHeaderView *h = g->horizontalHeader();
+        h->setStretchLastSection(false);
+        for (const char *c : {"ForNome", "ForNomeFantasia"})
+            if (const int s = g->SecaoDaColuna(QLatin1String(c)); s >= 0)
+                h->setSectionResizeMode(s, QHeaderView::Stretch);
+    };
+    connect(g->model(), &QAbstractItemModel::modelReset, g, divide);
+    divide();
+}
 
 bool TFormSelMedicos::event(QEvent *evento)
 {
