@@ -94,6 +94,16 @@ void AnexaFiltraTeclaNumerica(QLineEdit *edit, bool bloqueiaVirgula, bool bloque
         permiteCopia);
 }
 
+void AnexaFiltraTeclaTelefone(QLineEdit *edit)
+{
+    if (!edit)
+        return;
+    new FiltroEdicao(
+        edit,
+        [](QChar c) { return c == QLatin1Char(' ') ? c : FiltraTeclaNumerica(c, true, true, false, true); },
+        true);
+}
+
 void DefineMascara(QLineEdit *edit, const QString &mascara)
 {
     if (edit)

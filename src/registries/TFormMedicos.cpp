@@ -437,7 +437,7 @@ void TFormMedicos::monta()
     // phones: digits, blank, Backspace and Enter; their mask is off while typed in
     for (const QString &f : fones)
         if (auto *e = qobject_cast<QLineEdit *>(Campo(f))) {
-            AnexaFiltraTeclaNumerica(e, true, true, false, true);
+            AnexaFiltraTeclaTelefone(e);
             e->installEventFilter(this);
         }
     for (const char *c : {"ForInscEstadual", "ForNomeFantasia", "ForSite", "ForCobCidade"})

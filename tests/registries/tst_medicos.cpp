@@ -60,6 +60,8 @@ private slots:
     void verificacoesAoGravar();
     void verificacoesDeCampo_data();
     void verificacoesDeCampo();
+    void telefones_data();
+    void telefones();
     void nomeMantidoNosRomaneios();
     void exclusao_data();
     void exclusao();
@@ -297,6 +299,34 @@ void TstMedicos::verificacoesDeCampo()
     else
         QCOMPARE(msg->Textos().constLast(), mensagem);
     QTRY_VERIFY(mensagem.isEmpty() || tela->Campo(coluna)->hasFocus());
+}
+
+void TstMedicos::telefones_data()
+{
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("guardado");
+    QTest::addColumn<QString>("mostrado");   // after the field is left
+    QTest::newRow("só dígitos") << "1133334444" << "1133334444" << "(11)3333-4444";
+    QTest::newRow("espaço aceito, letra e traço recusados") << "11 3333-a4444" << "11 33334444" << "11 33334444";
+}
+
+void TstMedicos::telefones()
+{
+    QFETCH(QString, digitado);
+    QFETCH(QString, guardado);
+    QFETCH(QString, mostrado);
+    abre();
+    tela->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(tela));
+    novoValido(QStringLiteral("DR. FONE"));
+    auto *fone = qobject_cast<QLineEdit *>(tela->Campo(QStringLiteral("ForFone")));
+    fone->setFocus();
+    QTRY_VERIFY(fone->hasFocus());
+    QTest::keyClicks(fone, digitado);
+    tela->Campo(QStringLiteral("ForContatoEmp"))->setFocus();
+    QTRY_VERIFY(!fone->hasFocus());
+    QCOMPARE(tela->Registro()->Texto(QStringLiteral("ForFone")), guardado);
+    QCOMPARE(fone->displayText(), mostrado);
 }
 
 void TstMedicos::nomeMantidoNosRomaneios()
