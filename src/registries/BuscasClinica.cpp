@@ -8,7 +8,7 @@ DefinicaoBusca BuscaMedicos()
             .chave = QStringLiteral("ForCod"),
             .nome = QStringLiteral("ForNome"),
             .condicao = QStringLiteral("ForMedico = 'S'"),
-            .mensagem = QStringLiteral("Médico não cadastrado !"),
+            .mensagem = QStringLiteral("Médico não cadastrado!"),
             .dialogo = [](const QSqlDatabase &db) -> QDialog * { return new TFormSelMedicos(nullptr, db); }};
 }
 

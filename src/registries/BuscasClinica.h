@@ -11,7 +11,11 @@
 // The code box takes a doctor's ForCod (only rows of Fornecedores with ForMedico "S"
 // count) or an exam type's TECodigo; the name beside it is ForNome or TEDescricao; the
 // "..." button opens TFormSelMedicos or TFormSelTipoExame. A code that names no row is
-// told as "Médico não cadastrado !" or "Tipo de exame não cadastrado !" when the field
-// is left. Change a copy (a report filter sets 'limpaRecusado') rather than these.
+// told, when the field is left, as "Médico não cadastrado!" or "Tipo de exame não
+// cadastrado !". A screen that needs another message or behaviour changes a copy:
+//
+//     DefinicaoBusca medico = BuscaMedicos();
+//     medico.mensagem = QStringLiteral("Médico não cadastrado.");
+//     medico.limpaRecusado = true;   // a report's filter
 DefinicaoBusca BuscaMedicos();
 DefinicaoBusca BuscaTiposExames();

@@ -448,7 +448,7 @@ void TstMedicos::selecaoEBusca()
     QVERIFY(!campo.NomeDe(5));
     campo.Codigo()->setText(QStringLiteral("5"));
     QVERIFY(!campo.Confere());
-    QCOMPARE(msg->Textos().constLast(), QStringLiteral("Médico não cadastrado !"));
+    QCOMPARE(msg->Textos().constLast(), QStringLiteral("Médico não cadastrado!"));
 }
 
 QTEST_MAIN(TstMedicos)
