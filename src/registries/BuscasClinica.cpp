@@ -17,6 +17,7 @@ DefinicaoBusca BuscaTiposExames()
     return {.tabela = QStringLiteral("TiposExames"),
             .chave = QStringLiteral("TECodigo"),
             .nome = QStringLiteral("TEDescricao"),
+            .condicao = {},
             .mensagem = QStringLiteral("Tipo de exame não cadastrado !"),
             .dialogo = [](const QSqlDatabase &db) -> QDialog * { return new TFormSelTipoExame(nullptr, db); }};
 }

@@ -99,6 +99,7 @@ DefinicaoBusca BuscaCidade()
     return {.tabela = QStringLiteral("Cidades"),
             .chave = QStringLiteral("CidCodigo"),
             .nome = QStringLiteral("Nome || ', ' || UF"),
+            .condicao = {},
             .mensagem = QStringLiteral("Cidade não cadastrada!"),
             .dialogo = [](const QSqlDatabase &db) -> QDialog * { return new TFormSelCidade(nullptr, db); },
             .nomeDaTela = true};
