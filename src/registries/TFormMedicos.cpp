@@ -208,8 +208,10 @@ QList<ReferenciaCadastro> Referencias()
         {QStringLiteral("NF"), QStringLiteral("NFDestinatCodigo"), m("notas fiscais de saida"),
          QStringLiteral("NFDestinatTipo = 'NF'")},
         // the clinic's own rows that name the doctor
-        {QStringLiteral("Consultas"), QStringLiteral("ConsMedico"), m("consultas ou exames atendidos por ele e"), {}},
-        {QStringLiteral("ConsultasExames"), QStringLiteral("ConsExMedico"), m("exames realizados por ele e"), {}},
+        {QStringLiteral("Consultas"), QStringLiteral("ConsMedico"),
+         QStringLiteral("Este médico não pode ser excluído pois existem consultas ou exames atendidos por ele !"), {}},
+        {QStringLiteral("ConsultasExames"), QStringLiteral("ConsExMedico"),
+         QStringLiteral("Este médico não pode ser excluído pois existem exames realizados por ele em atendimentos !"), {}},
         {QStringLiteral("TabPrecoMedico"), QStringLiteral("ForCod"), m("tabelas de preços"), {}},
         {QStringLiteral("FechamentoMedicos"), QStringLiteral("ForCod"), m("fechamentos"), {}},
         {QStringLiteral("AgendaMedica"), QStringLiteral("AgMedMedico"), m("agendamentos na agenda médica"), {}},

@@ -362,9 +362,10 @@ void TstMedicos::exclusao_data()
     QTest::newRow("nota fiscal") << "insert into NF (NFDestinatTipo, NFDestinatCodigo) values ('NF', 7)"
                                  << m("notas fiscais de saida");
     QTest::newRow("consulta") << "insert into Consultas (ConsNumero, ConsTipo, ConsMedico) values (1, 'C', 7)"
-                              << m("consultas ou exames atendidos por ele e");
+                              << "Este médico não pode ser excluído pois existem consultas ou exames atendidos por ele !";
     QTest::newRow("exame realizado") << "insert into ConsultasExames (ConsNumero, ConsExSeq, ConsExMedico) values (1, 1, 7)"
-                                     << m("exames realizados por ele e");
+                                     << "Este médico não pode ser excluído pois existem exames realizados por ele em "
+                                        "atendimentos !";
     QTest::newRow("tabela de preços") << "insert into TabPrecoMedico (TPMCod, ForCod) values (1, 7)" << m("tabelas de preços");
     QTest::newRow("fechamento") << "insert into FechamentoMedicos (FMCodigo, ForCod) values (1, 7)" << m("fechamentos");
     QTest::newRow("agenda médica") << "insert into AgendaMedica (AgMedCod, AgMedMedico) values (1, 7)"
