@@ -111,7 +111,8 @@ TFormMedicos *TstMedicos::abre()
 {
     tela = new TFormMedicos(nullptr, db());
     tela->show();
-    QTest::qWaitFor([this] { return tela->Registro()->Lista()->Aberto(); }, 2000);
+    if (!QTest::qWaitFor([this] { return tela->Registro()->Lista()->Aberto(); }, 2000))
+        return nullptr;
     return tela;
 }
 
@@ -144,7 +145,7 @@ void TstMedicos::escolheNaLista(const QString &coluna, const QString &valor)
 
 void TstMedicos::novoMedico()
 {
-    abre();
+    QVERIFY(abre());
     QCOMPARE(tela->windowTitle(), QStringLiteral("Cadastro de médicos"));
     tela->SubPaginas()->setCurrentIndex(1);
     novoValido(QStringLiteral("DRA. ANA"));
@@ -173,7 +174,7 @@ void TstMedicos::novoMedico()
 
 void TstMedicos::trocaDoTipoDePessoa()
 {
-    abre();
+    QVERIFY(abre());
     novoValido(QStringLiteral("DR. PEDRO"));
     RegistroEditavel *r = tela->Registro();
     escolheNaLista(QStringLiteral("ForTipo"), QStringLiteral("F"));
@@ -208,7 +209,7 @@ void TstMedicos::trocaDoTipoDePessoa()
 
 void TstMedicos::masculinoGuardadoComoJ()
 {
-    abre();
+    QVERIFY(abre());
     novoValido(QStringLiteral("DR. CARLOS"));
     escolheNaLista(QStringLiteral("ForTipo"), QStringLiteral("F"));
     auto *sexo = tela->findChild<QComboBox *>(QStringLiteral("ForSexo"));
@@ -253,7 +254,7 @@ void TstMedicos::verificacoesAoGravar()
     QFETCH(QString, valor);
     QFETCH(QString, mensagem);
     QFETCH(QString, campo);
-    abre();
+    QVERIFY(abre());
     novoValido(QStringLiteral("DRA. LUCIA"));
     if (coluna == QLatin1String("ForCPF") || coluna == QLatin1String("ForRG"))
         tela->Registro()->DefineValor(QStringLiteral("ForTipo"), QStringLiteral("F"));
@@ -288,7 +289,7 @@ void TstMedicos::verificacoesDeCampo()
     QFETCH(QString, coluna);
     QFETCH(QVariant, valor);
     QFETCH(QString, mensagem);
-    abre();
+    QVERIFY(abre());
     novoValido(QStringLiteral("DR. NOVO"));
     if (coluna == QLatin1String("ForNascimento"))
         tela->Registro()->DefineValor(QStringLiteral("ForTipo"), QStringLiteral("F"));
@@ -315,7 +316,7 @@ void TstMedicos::telefones()
     QFETCH(QString, digitado);
     QFETCH(QString, guardado);
     QFETCH(QString, mostrado);
-    abre();
+    QVERIFY(abre());
     tela->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(tela));
     novoValido(QStringLiteral("DR. FONE"));
@@ -336,7 +337,7 @@ void TstMedicos::nomeMantidoNosRomaneios()
                     QStringLiteral("insert into Romaneio (RMNome, RMDestinatTipo, RMDestinatCodigo) values ('OUTRO', 'Cli', 7)"),
                     QStringLiteral("insert into Romaneio (RMNome, RMDestinatTipo, RMDestinatCodigo) values ('ALFA', 'For', 5)")},
         db()));
-    abre();
+    QVERIFY(abre());
     escolhe(7);
     QVERIFY(tela->Registro()->Alterar());
     const QString nome = QStringLiteral("DR. JOÃO D'ÁVILA ") + QString(40, QLatin1Char('X'));
@@ -381,7 +382,7 @@ void TstMedicos::exclusao()
     QFETCH(QString, referencia);
     QFETCH(QString, mensagem);
     QVERIFY(ExecutaSql(referencia, db()));
-    abre();
+    QVERIFY(abre());
     escolhe(7);
     if (mensagem.isEmpty())
         msg->Responde(true);
@@ -403,7 +404,7 @@ void TstMedicos::exclusaoRecusadaPorOutraEstacao()
     // unit sees the appointment and refuses
     const QSqlDatabase outra = banco->SegundaConexao(QStringLiteral("outra"));
     QVERIFY(outra.isOpen());
-    abre();
+    QVERIFY(abre());
     escolhe(7);
     msg->Responde(true);
     msg->aoMostrar = [&](const MensageiroRoteiro::Mensagem &m) {
