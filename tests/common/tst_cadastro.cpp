@@ -1,5 +1,10 @@
 #include "AmbienteTeste.h"
 #include "BancoTeste.h"
+#include "ConectaBanco.h"
+#include "Dialeto.h"
+#include "LimitesTempo.h"
+#include "Reconexao.h"
+#include "ReleTcp.h"
 #include "ConjuntoRegistros.h"
 #include "GradeRegistros.h"
 #include "MensageiroRoteiro.h"
@@ -84,6 +89,7 @@ private slots:
     void barraFerramentas();
     void botaoAuditoria_data();
     void botaoAuditoria();
+    void gravarDepoisDaConexaoPerdida();
 };
 
 namespace {
@@ -894,6 +900,44 @@ void TstCadastro::textoLongoRecusado()
     QCOMPARE(r.EstadoEdicao(), int(RegistroEditavel::Inserindo));
     QCOMPARE(valor(QStringLiteral("select count(*) from TiposTeste")), QStringLiteral("0"));
     QCOMPARE(valor(QStringLiteral("select count(*) from LogErroSistema")), QStringLiteral("0"));
+}
+
+// A save that finds the server gone keeps the record pending, with one message naming
+// the connection; "Gravar" once the server is back stores it, once, without a restart.
+void TstCadastro::gravarDepoisDaConexaoPerdida()
+{
+    if (BancoTeste::MotorEmTeste() != Motor::PostgreSQL)
+        QSKIP("an embedded database file has no server to lose");
+    ReleTcp rele(quint16(BancoTeste::PortaPostgres()));
+    ConfigConexao cfg = banco->Config();
+    cfg.portaPrimaria = QStringLiteral(",%1").arg(rele.Porta());
+    const QString nome = QStringLiteral("teste#rede");
+    {
+        ConectorQt conector(cfg, nome);
+        QVERIFY(ConectaBanco(cfg, conector, EventosConexao{}));
+    }
+    QSqlDatabase rede = QSqlDatabase::database(nome, false);
+    QVERIFY(Dialeto::Para(rede).PreparaConexao(rede));
+    RegistraReconexao(nome, cfg);
+    QVERIFY(AplicaLimitesTempo(rede, LimitesTempo::DaInstalacao()));
+    {
+        RegistroEditavel r(TiposTeste::Definicao(), rede);
+        QVERIFY(r.Incluir());
+        QVERIFY(r.DefineValor(QStringLiteral("TTDescricao"), QStringLiteral("PENDENTE")));
+        rele.Corta();
+        QVERIFY(!r.Gravar());
+        QCOMPARE(msg->Textos(), QStringList{MensagemConexaoPerdida(rede)});
+        QCOMPARE(r.EstadoEdicao(), int(RegistroEditavel::Inserindo));
+        QCOMPARE(r.Valor(QStringLiteral("TTDescricao")).toString(), QStringLiteral("PENDENTE"));
+        rele.Restaura();
+        QTest::qWait(20);   // the person clicks "Gravar" again
+        QVERIFY2(r.Gravar(), qPrintable(msg->Textos().join(QLatin1Char('|'))));
+        QCOMPARE(msg->mensagens.size(), 1);
+        QCOMPARE(r.EstadoEdicao(), int(RegistroEditavel::Navegando));
+    }
+    QCOMPARE(valor(QStringLiteral("select count(*) from TiposTeste where TTDescricao = 'PENDENTE'")), QStringLiteral("1"));
+    QVERIFY(valor(QStringLiteral("select count(*) from LogErroSistema")).toInt() >= 1);
+    EsqueceReconexao(nome);
 }
 
 QTEST_MAIN(TstCadastro)
