@@ -68,8 +68,11 @@ bool TrataFalhaSql(const QSqlDatabase &db, const QString &sql, const QSqlError &
     if (registra) {
         const Transacao::ErroPendente e{Sessao::SessaoCodUsuario, DataHoraISO(Relogio::Agora()), sql, textoErro(erro),
                                         tela};
-        if (perdida)
-            GuardaRegistroPerdido(db, e);   // written when the connection is back
+        // a SQLite file another workstation holds refuses the log row as well
+        const bool arquivoOcupado =
+            tipo == TipoFalhaSql::BloqueioEsgotado && Dialeto::Para(db).MotorBanco() == Motor::SQLite;
+        if (perdida || (arquivoOcupado && !Transacao::Ativa(db)))
+            GuardaRegistroPerdido(db, e);   // written when the connection is back, or at the next action
         else if (Transacao *t = Transacao::Ativa(db))
             t->AdiaRegistro(e);
         else

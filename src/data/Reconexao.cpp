@@ -97,7 +97,7 @@ void encerraAcao(const QString &nome)
     }
     QMutexLocker l(&guarda());
     auto it = estados().find(nome);
-    if (it != estados().end() && it->perdida)
+    if (it != estados().end() && (it->perdida || !it->registros.isEmpty()))
         it->acaoEncerrada = true;
 }
 
@@ -217,17 +217,19 @@ bool RetomaConexao(const QSqlDatabase &db)
 {
     const QString nome = db.connectionName();
     std::optional<ConfigConexao> plano;
+    bool perdida = false;
     {
         QMutexLocker l(&guarda());
         auto it = estados().find(nome);
-        if (it == estados().end() || !it->perdida)
+        if (it == estados().end() || (!it->perdida && it->registros.isEmpty()))
             return true;
+        perdida = it->perdida;
         if (!it->acaoEncerrada)
-            return false;
+            return !perdida;
     }
     // the unit that lost the connection ends first, and fails
     if (Transacao::Ativa(db))
-        return false;
+        return !perdida;
     {
         QMutexLocker l(&guarda());
         Estado &e = estados()[nome];
@@ -235,22 +237,34 @@ bool RetomaConexao(const QSqlDatabase &db)
         e.avisada = false;
         plano = e.plano;
     }
-    if (!reabre(db, plano)) {
-        agendaFimDaAcao(nome);
-        return false;
-    }
-    QList<Transacao::ErroPendente> registros;
-    {
+    if (perdida) {
+        if (!reabre(db, plano)) {
+            agendaFimDaAcao(nome);
+            return false;
+        }
         QMutexLocker l(&guarda());
         Estado &e = estados()[nome];
         e.perdida = false;
         e.porTempo = false;
-        registros = std::exchange(e.registros, {});
     }
-    for (const auto &r : std::as_const(registros))
-        if (!RegistraErro(db, r.usuario, r.data, r.script, r.mensagem, r.tela))
-            qWarning("The error log row kept while the connection was lost could not be written: %s",
-                     qPrintable(r.script.left(200)));
+    // the error-log rows kept meanwhile, in their order
+    QList<Transacao::ErroPendente> registros;
+    {
+        QMutexLocker l(&guarda());
+        registros = std::exchange(estados()[nome].registros, {});
+    }
+    for (qsizetype i = 0; i < registros.size(); ++i) {
+        const Transacao::ErroPendente &r = registros.at(i);
+        if (!RegistraErro(db, r.usuario, r.data, r.script, r.mensagem, r.tela)) {
+            // still refused (a SQLite file another workstation holds): at the next action
+            QMutexLocker l(&guarda());
+            QList<Transacao::ErroPendente> &guardados = estados()[nome].registros;
+            guardados = registros.mid(i) + guardados;
+            l.unlock();
+            agendaFimDaAcao(nome);
+            break;
+        }
+    }
     return true;
 }
 
@@ -266,11 +280,17 @@ bool AvisaPerda(const QSqlDatabase &db)
 
 void GuardaRegistroPerdido(const QSqlDatabase &db, const Transacao::ErroPendente &registro)
 {
-    QMutexLocker l(&guarda());
-    QList<Transacao::ErroPendente> &r = estados()[db.connectionName()].registros;
-    if (r.size() >= MaximoRegistros)
-        r.removeFirst();
-    r.append(registro);
+    bool agenda = false;
+    {
+        QMutexLocker l(&guarda());
+        Estado &e = estados()[db.connectionName()];
+        if (e.registros.size() >= MaximoRegistros)
+            e.registros.removeFirst();
+        e.registros.append(registro);
+        agenda = !e.perdida;   // a lost connection's action is scheduled already
+    }
+    if (agenda)
+        agendaFimDaAcao(db.connectionName());
 }
 
 QString MensagemConexaoPerdida(const QSqlDatabase &db)

@@ -35,13 +35,14 @@ void RegistraReconexao(const QString &nomeConexao, const ConfigConexao &cfg);
 void EsqueceReconexao(const QString &nomeConexao);
 
 bool ConexaoPerdida(const QSqlDatabase &db);
-// Called before a statement: when the connection is lost, no unit of work is open on it
-// and an earlier action has ended, opens it again, prepares its session and writes the
-// error-log rows kept meanwhile. False while the connection stays lost.
+// Called before a statement: when no unit of work is open on the connection and an
+// earlier action has ended, opens a lost connection again (and prepares its session),
+// then writes the error-log rows kept meanwhile. False while the connection stays lost.
 bool RetomaConexao(const QSqlDatabase &db);
 // True for the first failure of a lost connection in an action: the one to tell.
 bool AvisaPerda(const QSqlDatabase &db);
-// Keeps an error-log row until the connection is back.
+// Keeps an error-log row until it can be written: the connection is back, or (a SQLite
+// file another workstation held) the next action.
 void GuardaRegistroPerdido(const QSqlDatabase &db, const Transacao::ErroPendente &registro);
 
 QString MensagemConexaoPerdida(const QSqlDatabase &db);

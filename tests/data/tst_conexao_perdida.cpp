@@ -281,8 +281,11 @@ void TstConexaoPerdida::bloqueioEsgotado()
     QCOMPARE(msg.Textos(), QStringList{MensagemBloqueioEsgotado(1)});
     QVERIFY(!ConexaoPerdida(banco->db));
     QVERIFY(q.exec(QStringLiteral("ROLLBACK")));
+    QTest::qWait(20);   // the person tries again
     QVERIFY(ExecutaSql(sql, banco->db));
     QCOMPARE(valor(QStringLiteral("select n from Notas")), QStringLiteral("3"));
+    QCOMPARE(valor(QStringLiteral("select count(*) from LogErroSistema where LESScript = '%1'").arg(sql)),
+             QStringLiteral("1"));
 }
 
 // Long work lifts the limits while its guard lives (guards nest); they come back after.
