@@ -49,7 +49,7 @@ private:
     QList<QPointer<QWidget>> telas;
     QSqlDatabase db() { return banco->db; }
 
-    TFormTiposTeste *abre(const TiposTeste::Opcoes &o = TiposTeste::Opcoes());
+    TFormTiposTeste *abre(const TiposTeste::Opcoes &o = TiposTeste::Opcoes(), const QSqlDatabase &conexao = {});
     static QLineEdit *caixaBusca(TFormTiposTeste *f) { return f->Pesquisa()->CaixaBusca(); }
     static QLineEdit *campo(TFormTiposTeste *f, const char *nome) { return f->findChild<QLineEdit *>(QLatin1String(nome)); }
     static void pressiona(TFormTiposTeste *f, TFrameDBToolBar::Botao b) { f->BarraFerramentas()->BotaoDe(b)->click(); }
@@ -159,9 +159,9 @@ void TstCadastro::cleanup()
     banco.reset();
 }
 
-TFormTiposTeste *TstCadastro::abre(const TiposTeste::Opcoes &o)
+TFormTiposTeste *TstCadastro::abre(const TiposTeste::Opcoes &o, const QSqlDatabase &conexao)
 {
-    auto *f = new TFormTiposTeste(db(), o);
+    auto *f = new TFormTiposTeste(conexao.isValid() ? conexao : db(), o);
     telas << f;
     f->show();
     f->activateWindow();
@@ -920,23 +920,26 @@ void TstCadastro::gravarDepoisDaConexaoPerdida()
     QVERIFY(Dialeto::Para(rede).PreparaConexao(rede));
     RegistraReconexao(nome, cfg);
     QVERIFY(AplicaLimitesTempo(rede, LimitesTempo::DaInstalacao()));
-    {
-        RegistroEditavel r(TiposTeste::Definicao(), rede);
-        QVERIFY(r.Incluir());
-        QVERIFY(r.DefineValor(QStringLiteral("TTDescricao"), QStringLiteral("PENDENTE")));
-        rele.Corta();
-        QVERIFY(!r.Gravar());
-        QCOMPARE(msg->Textos(), QStringList{MensagemConexaoPerdida(rede)});
-        QCOMPARE(r.EstadoEdicao(), int(RegistroEditavel::Inserindo));
-        QCOMPARE(r.Valor(QStringLiteral("TTDescricao")).toString(), QStringLiteral("PENDENTE"));
-        rele.Restaura();
-        QTest::qWait(20);   // the person clicks "Gravar" again
-        QVERIFY2(r.Gravar(), qPrintable(msg->Textos().join(QLatin1Char('|'))));
-        QCOMPARE(msg->mensagens.size(), 1);
-        QCOMPARE(r.EstadoEdicao(), int(RegistroEditavel::Navegando));
-    }
+    TFormTiposTeste *f = abre(TiposTeste::Opcoes(), rede);
+    QVERIFY(f);
+    QVERIFY(preencheNovo(f, QStringLiteral("PENDENTE")));
+    rele.Corta();
+    pressiona(f, TFrameDBToolBar::Gravar);
+    QCOMPARE(msg->Textos(), QStringList{MensagemConexaoPerdida(rede)});
+    QCOMPARE(f->Registro()->EstadoEdicao(), int(RegistroEditavel::Inserindo));
+    QCOMPARE(campo(f, "TTDescricao")->text(), QStringLiteral("PENDENTE"));
+    rele.Restaura();
+    QTest::qWait(20);   // the person clicks "Gravar" again
+    pressiona(f, TFrameDBToolBar::Gravar);
+    QCOMPARE(msg->Textos(), QStringList{MensagemConexaoPerdida(rede)});
+    QCOMPARE(f->Registro()->EstadoEdicao(), int(RegistroEditavel::Navegando));
+    QCOMPARE(campo(f, "TTCodigo")->text(), QStringLiteral("1"));
     QCOMPARE(valor(QStringLiteral("select count(*) from TiposTeste where TTDescricao = 'PENDENTE'")), QStringLiteral("1"));
-    QVERIFY(valor(QStringLiteral("select count(*) from LogErroSistema")).toInt() >= 1);
+    // the failure that found the server gone, logged once the connection was back
+    QCOMPARE(valor(QStringLiteral("select count(*) from LogErroSistema where LESTelaErro = 'FormTiposTeste' "
+                                  "and LESMensagemErro like '%server closed the connection%'")),
+             QStringLiteral("1"));
+    QCOMPARE(valor(QStringLiteral("select count(*) from LogErroSistema")), QStringLiteral("1"));
     EsqueceReconexao(nome);
 }
 
