@@ -37,7 +37,7 @@
 // The registry pattern through a small test registry, on both engines: listing and
 // search, ordering by a title, codes and audit columns, the checks of a save and of a
 // deletion in their order, rights, discarding, closing, a save refused by the
-// database, the toolbar's states and the audit button.
+// database, a save that finds the server gone, the toolbar's states and the audit button.
 class TstCadastro : public QObject
 {
     Q_OBJECT
