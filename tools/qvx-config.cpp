@@ -12,6 +12,8 @@
 #include "ConfigConexao.h"
 #include "DiagnosticoConexao.h"
 #include "Dialeto.h"
+#include "LimitesTempo.h"
+#include "Configuracoes.h"
 #include "Sistema.h"
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -60,6 +62,23 @@ bool leArquivo(const QString &arquivo, ConfigConexao &cfg)
     return false;
 }
 
+// The installation settings of the connection (Qvx.ini beside the program, or the defaults).
+void mostraLimites(const ConfigConexao &cfg)
+{
+    const LimitesTempo l = LimitesTempo::DaInstalacao();
+    auto segundos = [](int n) { return n > 0 ? QStringLiteral("%1 s").arg(n) : QStringLiteral("no limit"); };
+    escreve(QStringLiteral("Settings of %1:").arg(QDir::toNativeSeparators(Configuracoes::ArquivoIni())));
+    escreve(QStringLiteral("  Lock wait:      %1 (Banco/EsperaBloqueioSegundos)").arg(segundos(l.esperaBloqueioSegundos)));
+    if (cfg.motor == Motor::SQLite)
+        return;
+    escreve(QStringLiteral("  Statement:      %1 (Banco/LimiteComandoSegundos)").arg(segundos(l.comandoSegundos)));
+    escreve(QStringLiteral("  TCP keepalives: after %1 s idle, every %2 s, %3 lost (Banco/KeepaliveOciosoSegundos, "
+                           "Banco/KeepaliveIntervaloSegundos, Banco/KeepaliveTentativas)")
+                .arg(Configuracoes::Valor(QStringLiteral("Banco/KeepaliveOciosoSegundos")),
+                     Configuracoes::Valor(QStringLiteral("Banco/KeepaliveIntervaloSegundos")),
+                     Configuracoes::Valor(QStringLiteral("Banco/KeepaliveTentativas"))));
+}
+
 int mostra(const QString &arquivo)
 {
     ConfigConexao cfg;
@@ -69,6 +88,7 @@ int mostra(const QString &arquivo)
     escreve(QStringLiteral("Provider:         ") + cfg.provedor);
     if (cfg.motor == Motor::SQLite) {
         escreve(QStringLiteral("Database file:    ") + QDir::toNativeSeparators(cfg.ArquivoBanco()));
+        mostraLimites(cfg);
         return 0;
     }
     escreve(QStringLiteral("Server:           ") + cfg.servidorPrimario);
@@ -80,6 +100,7 @@ int mostra(const QString &arquivo)
     escreve(QStringLiteral("User:             ") + cfg.usuario);
     // Never the password, nor its length.
     escreve(QStringLiteral("Password:         ") + (cfg.senha.isEmpty() ? QString() : QStringLiteral("********")));
+    mostraLimites(cfg);
     return 0;
 }
 

@@ -66,7 +66,7 @@ bool ModeloRegistros::Abre(const QSqlDatabase &db, const QString &texto, const Q
     QSqlQuery q(db);
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!q.exec(texto)) {
+    if (!ExecutaConsulta(db, q, texto)) {
         const QSqlError erro = q.lastError();
         montaColunas();
         endResetModel();

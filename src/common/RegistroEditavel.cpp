@@ -337,7 +337,7 @@ bool RegistroEditavel::criaTemporario()
     if (escrito) {
         for (const QVariant &v : std::as_const(valores))
             q.addBindValue(v);
-        escrito = q.exec();
+        escrito = ExecutaConsulta(db, q);
     }
     if (!escrito) {
         const QSqlError erro = q.lastError();
@@ -449,10 +449,13 @@ bool RegistroEditavel::escreve(qint64 &codigo)
     // every save of the table is serialised: the numbering and the duplicate checks see
     // the rows of every other workstation's finished save
     if (!ativa->Serializa(def.tabela)) {
+        // the server's own error when there is one: a lock held too long, a lost connection
+        const QSqlError doServidor = ativa->ErroSerializa();
         TrataFalhaSql(db, QStringLiteral("select max(") + def.chave + QStringLiteral(")"),
-                      QSqlError(QString(), QStringLiteral("A numeração de ") + def.tabela
-                                               + QStringLiteral(" não pôde ser reservada."),
-                                QSqlError::TransactionError),
+                      doServidor.isValid() ? doServidor
+                                           : QSqlError(QString(), QStringLiteral("A numeração de ") + def.tabela
+                                                                      + QStringLiteral(" não pôde ser reservada."),
+                                                       QSqlError::TransactionError),
                       nomeTela, true, true);
         return desfaz();
     }
@@ -559,14 +562,14 @@ bool RegistroEditavel::escreve(qint64 &codigo)
         if (ok) {
             for (const QVariant &v : std::as_const(valores))
                 q.addBindValue(v);
-            ok = q.exec();
+            ok = ExecutaConsulta(db, q);
         }
         QString falhou = sql;
         for (const QString &d : std::as_const(depois)) {
             if (!ok)
                 break;
             falhou = d;
-            ok = q.exec(d);
+            ok = ExecutaConsulta(db, q, d);
         }
         if (!ok) {
             const QSqlError erro = q.lastError();

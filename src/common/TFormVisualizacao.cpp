@@ -165,7 +165,7 @@ bool ConsultaRelatorio(const QString &sql, const QString &caption, QList<QSqlRec
         GravaArquivoTexto(sql, Sistema::PastaSistema() + QStringLiteral("SQL_") + caption + QStringLiteral("_1.SQL"), true);
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.exec(sql)) {
+    if (!ExecutaConsulta(db, q, sql)) {
         TrataFalhaSql(db, sql, q.lastError(), caption, true, true);
         return false;
     }

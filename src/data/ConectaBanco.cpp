@@ -2,12 +2,15 @@
 #include "Dialeto.h"
 #include "DialetoPostgres.h"
 #include "EsperaBanco.h"
+#include "LimitesTempo.h"
 #include "Mensagens.h"
 #include "NFuncoesADO.h"
+#include "Reconexao.h"
 #include "Sistema.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QSysInfo>
 #include <sys/stat.h>
 
@@ -112,10 +115,11 @@ bool ConectorQt::Conecta(const QString &servidor, const QString &porta, int espe
         db.setUserName(cfg.usuario);
         db.setPassword(cfg.senha);
         // The server lists each session by its workstation (pg_stat_activity); the
-        // session settings the program relies on hold from the first statement.
-        db.setConnectOptions(QStringLiteral("connect_timeout=%1;application_name=%2;%3")
+        // session settings the program relies on hold from the first statement; TCP
+        // keepalives notice a server that vanished from the network.
+        db.setConnectOptions(QStringLiteral("connect_timeout=%1;application_name=%2;%3;%4")
                                  .arg(QString::number(esperaSegundos), valorConexao(NomeEstacao().left(63)),
-                                      DialetoPostgres::OpcoesConexao()));
+                                      DialetoPostgres::OpcoesConexao(), OpcoesKeepalive()));
         ok = db.open();
     }
     // The engine's own words (libpq's text holds the server's), without Qt's caption.
@@ -180,6 +184,15 @@ bool PassoConexao(const EventosConexao &eventos)
     QSqlError erro;
     if (!Dialeto::Para(db).PreparaConexao(db, &erro)) {
         MsgErro(mensagemFalhaPreparacao(cfg, db, erro));
+        return false;
+    }
+    // The screens' statements run under the installation's time limits; a lost server
+    // is opened again with the plan's final attempt.
+    RegistraReconexao(nome, cfg);
+    if (!AplicaLimitesTempo(db, LimitesTempo::DaInstalacao())) {
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("select 1"));
+        MsgErro(mensagemFalhaPreparacao(cfg, db, q.lastError().isValid() ? q.lastError() : db.lastError()));
         return false;
     }
     {

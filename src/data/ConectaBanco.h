@@ -35,7 +35,8 @@ public:
 };
 
 // The real connector on a QSqlDatabase connection (the default one for the program).
-// PostgreSQL: the session's application_name is the workstation's name. SQLite: a
+// PostgreSQL: the session's application_name is the workstation's name, and TCP
+// keepalives are on (OpcoesKeepalive). SQLite: a
 // database file it creates (and so its -wal and -shm files, which SQLite makes with
 // the database's mode) is readable and writable by its owner and group only.
 class ConectorQt : public Conector
@@ -85,5 +86,8 @@ QString NomeEstacao();
 // Connection step of the start-up: reads ConfigQvx.cfg, connects the program's
 // connection (the default QSqlDatabase), prepares it, waits while another workstation
 // holds a SQLite database's write lock, and makes sure the error log exists; then takes
-// the clock offset from the server. False = start-up must end (the reason was shown).
+// the clock offset from the server. The connection then runs under the installation's
+// time limits (LimitesTempo.h) and, when its server goes away, is opened again by the
+// next action with the final attempt of the plan (Reconexao.h). False = start-up must
+// end (the reason was shown).
 bool PassoConexao(const EventosConexao &eventos);

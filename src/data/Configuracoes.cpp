@@ -49,6 +49,18 @@ const Definicao definicoes[] = {
     // How long the start-up waits, in seconds, for a SQLite database whose write lock
     // another workstation holds, before it says why it cannot start and ends.
     {"Banco/EsperaOcupadoSegundos", "120"},
+    // How long a statement of the screens waits for a row or table another workstation
+    // holds (PostgreSQL lock_timeout, SQLite busy timeout), in seconds; 0 = no limit.
+    {"Banco/EsperaBloqueioSegundos", "10"},
+    // How long one statement of the screens may run on the PostgreSQL server, in
+    // seconds (statement_timeout; the workstation also cuts a connection whose server
+    // does not answer a little after it); 0 = no limit. Long work lifts both limits.
+    {"Banco/LimiteComandoSegundos", "30"},
+    // TCP keepalives of the PostgreSQL connection: seconds idle before the first probe,
+    // seconds between probes, probes lost before the connection counts as gone.
+    {"Banco/KeepaliveOciosoSegundos", "60"},
+    {"Banco/KeepaliveIntervaloSegundos", "10"},
+    {"Banco/KeepaliveTentativas", "3"},
     // Backup folder written into a database marked as a test database.
     {"Testes/DiretorioBackup", "/opt/quorvix (TESTES)/backup/"},
 };

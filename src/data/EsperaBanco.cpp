@@ -1,6 +1,7 @@
 #include "EsperaBanco.h"
 #include "Configuracoes.h"
 #include "Dialeto.h"
+#include "LimitesTempo.h"
 #include "Mensagens.h"
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -60,8 +61,10 @@ EsperaBancoOcupado::EsperaBancoOcupado(const QSqlDatabase &banco, std::function<
 EsperaBancoOcupado::~EsperaBancoOcupado()
 {
     // The connection may have been closed meanwhile: then its handle is gone too.
-    if (handle && handleSqlite(db) == handle)
-        sqlite3_busy_timeout(static_cast<sqlite3 *>(handle), EsperaComumMs);
+    if (handle && handleSqlite(db) == handle) {
+        const int limite = LimitesEmVigor(db).esperaBloqueioSegundos;
+        sqlite3_busy_timeout(static_cast<sqlite3 *>(handle), limite > 0 ? limite * 1000 : EsperaComumMs);
+    }
 }
 
 int EsperaBancoOcupado::aoEncontrarBloqueio(void *contexto, int vezes)

@@ -15,7 +15,7 @@ class EsperaBancoOcupado
 public:
     EsperaBancoOcupado(const QSqlDatabase &db, std::function<void(const QString &)> aviso,
                        std::function<void(int)> pausa);
-    // Back to the ordinary busy timeout of the connection.
+    // Back to the ordinary busy timeout of the connection (its lock wait limit).
     ~EsperaBancoOcupado();
     EsperaBancoOcupado(const EsperaBancoOcupado &) = delete;
     EsperaBancoOcupado &operator=(const EsperaBancoOcupado &) = delete;

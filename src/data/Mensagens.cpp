@@ -24,13 +24,27 @@ void InstalaMensageiro(Mensageiro *m) { atual = m; }
 Mensageiro *MensageiroAtual() { return atual ? atual : &mensageiroLog; }
 
 namespace {
+thread_local int caixasNaTela = 0;
+}
+
+bool MostraMensagem(Mensageiro::Tipo tipo, const QString &titulo, const QString &texto)
+{
+    ++caixasNaTela;
+    const bool r = MensageiroAtual()->Mostra(tipo, titulo, texto);
+    --caixasNaTela;
+    return r;
+}
+
+bool MensagemNaTela() { return caixasNaTela > 0; }
+
+namespace {
 
 void mostraOuAdia(Transacao *unidade, Mensageiro::Tipo tipo, const QString &titulo, const QString &texto)
 {
     if (unidade)
         unidade->AdiaMensagem({tipo, titulo, texto});
     else
-        MensageiroAtual()->Mostra(tipo, titulo, texto);
+        MostraMensagem(tipo, titulo, texto);
 }
 
 } // namespace
@@ -54,7 +68,7 @@ bool MsgConfirma(const QString &texto)
 {
     if (Transacao::AtivaNestaLinha())
         qWarning("A question was asked while a unit of work is open: %s", qPrintable(texto));
-    return MensageiroAtual()->Mostra(Mensageiro::Tipo::Confirma, QStringLiteral("Confirme"), texto);
+    return MostraMensagem(Mensageiro::Tipo::Confirma, QStringLiteral("Confirme"), texto);
 }
 
 bool ConfirmaExclusao(const QString &detalhe)

@@ -20,6 +20,10 @@ public:
 // which writes the message to the log and answers "Não" to every question.
 void InstalaMensageiro(Mensageiro *m);
 Mensageiro *MensageiroAtual();
+// Shows through the current messenger, counting the boxes up (see MensagemNaTela).
+bool MostraMensagem(Mensageiro::Tipo tipo, const QString &titulo, const QString &texto);
+// True while a box shown by MostraMensagem waits for the person (its event loop runs).
+bool MensagemNaTela();
 
 // Errors and warnings shown while a unit of work (Transacao) is open wait until it has
 // ended: they are queued on the outermost unit this thread began last and shown right

@@ -1,7 +1,9 @@
 #include "NFuncoesADO.h"
 #include "Dialeto.h"
+#include "LimitesTempo.h"
 #include "Mensagens.h"
 #include "OperacoesEsquema.h"
+#include "Reconexao.h"
 #include "Relogio.h"
 #include "Sessao.h"
 #include "Sistema.h"
@@ -39,6 +41,18 @@ QSqlQuery novaConsulta(const QSqlDatabase &db)
 
 thread_local FalhaSql ultimaFalha;
 
+// The limits told in the messages: those of the connection, else the installation's.
+int limiteComando(const QSqlDatabase &db)
+{
+    const int n = LimitesEmVigor(db).comandoSegundos;
+    return n > 0 ? n : LimitesTempo::DaInstalacao().comandoSegundos;
+}
+int limiteBloqueio(const QSqlDatabase &db)
+{
+    const int n = LimitesEmVigor(db).esperaBloqueioSegundos;
+    return n > 0 ? n : LimitesTempo::DaInstalacao().esperaBloqueioSegundos;
+}
+
 } // namespace
 
 FalhaSql UltimaFalhaSql() { return ultimaFalha; }
@@ -48,13 +62,29 @@ bool TrataFalhaSql(const QSqlDatabase &db, const QString &sql, const QSqlError &
                    bool registra, bool mostra)
 {
     ultimaFalha = {sql, erro};
+    const TipoFalhaSql tipo = ClassificaFalhaSql(db, erro);
+    const bool perdida = ConexaoPerdida(db);
     bool registrado = true;
     if (registra) {
-        const QString data = DataHoraISO(Relogio::Agora());
-        if (Transacao *t = Transacao::Ativa(db))
-            t->AdiaRegistro({Sessao::SessaoCodUsuario, data, sql, textoErro(erro), tela});
+        const Transacao::ErroPendente e{Sessao::SessaoCodUsuario, DataHoraISO(Relogio::Agora()), sql, textoErro(erro),
+                                        tela};
+        // a SQLite file another workstation holds refuses the log row as well
+        const bool arquivoOcupado =
+            tipo == TipoFalhaSql::BloqueioEsgotado && Dialeto::Para(db).MotorBanco() == Motor::SQLite;
+        if (perdida || (arquivoOcupado && !Transacao::Ativa(db)))
+            GuardaRegistroPerdido(db, e);   // written when the connection is back, or at the next action
+        else if (Transacao *t = Transacao::Ativa(db))
+            t->AdiaRegistro(e);
         else
-            registrado = RegistraErro(db, Sessao::SessaoCodUsuario, data, sql, textoErro(erro), tela);
+            registrado = RegistraErro(db, e.usuario, e.data, e.script, e.mensagem, e.tela);
+    }
+    if (perdida) {
+        // one message for the loss: the other failures of the action add none
+        if (mostra && AvisaPerda(db))
+            MsgErro(tipo == TipoFalhaSql::TempoEsgotado ? MensagemTempoEsgotado(limiteComando(db))
+                                                        : MensagemConexaoPerdida(db),
+                    db);
+        return true;
     }
     if (!registrado) {
         // The log itself could not be written (the connection is gone, or the log
@@ -64,9 +94,33 @@ bool TrataFalhaSql(const QSqlDatabase &db, const QString &sql, const QSqlError &
         MsgErro(texto, db);
         return false;
     }
-    if (mostra)
+    if (!mostra)
+        return true;
+    switch (tipo) {
+    case TipoFalhaSql::TempoEsgotado:
+        MsgErro(MensagemTempoEsgotado(limiteComando(db)), db);
+        break;
+    case TipoFalhaSql::BloqueioEsgotado:
+        MsgErro(MensagemBloqueioEsgotado(limiteBloqueio(db)), db);
+        break;
+    case TipoFalhaSql::UnidadeAbortada:
+        // the statement that made the unit fail was told already
+        if (Transacao *t = Transacao::Ativa(db); t && t->TemMensagemAdiada())
+            break;
         MsgErro(MensagemErroSql(), db);
+        break;
+    default:
+        MsgErro(MensagemErroSql(), db);
+    }
     return true;
+}
+
+bool ExecutaConsulta(const QSqlDatabase &db, QSqlQuery &q, const QString &sql)
+{
+    if (!Transacao::Ativa(db))
+        RetomaConexao(db);
+    VigiaComando vigia(db);
+    return sql.isEmpty() ? q.exec() : q.exec(sql);
 }
 
 namespace {
@@ -139,7 +193,7 @@ bool ExecutaSql(const QString &sql, const OpcoesSql &o)
 {
     copiaExecutaSql(sql, o.arquivo);
     QSqlQuery q = novaConsulta(o.db);
-    const bool ok = q.exec(sql);
+    const bool ok = ExecutaConsulta(o.db, q, sql);
     defineOk(o, ok);
     if (!ok)
         TrataFalhaSql(o.db, sql, q.lastError(), o.tela, o.registra, o.mostra);
@@ -161,7 +215,7 @@ bool ExecutaSql(const QStringList &sqls, const OpcoesSql &o)
     }
     for (const QString &sql : sqls) {
         QSqlQuery q = novaConsulta(o.db);
-        if (!q.exec(sql)) {
+        if (!ExecutaConsulta(o.db, q, sql)) {
             const QSqlError e = q.lastError();
             q.finish();
             t.Desfaz();
@@ -182,12 +236,14 @@ bool ExecutaSql(const QStringList &sqls, const QSqlDatabase &db) { return Execut
 bool ExecutaSqlValores(const QString &sql, const QVariantList &valores, const OpcoesSql &o)
 {
     copiaModoTeste(sql, o.arquivo);
+    if (!Transacao::Ativa(o.db))
+        RetomaConexao(o.db);
     QSqlQuery q = novaConsulta(o.db);
     bool ok = q.prepare(sql);
     if (ok) {
         for (const QVariant &v : valores)
             q.addBindValue(v);
-        ok = q.exec();
+        ok = ExecutaConsulta(o.db, q);
     }
     defineOk(o, ok);
     if (!ok)
@@ -206,7 +262,7 @@ namespace {
 bool consulta(QSqlQuery &q, const QString &sql, const OpcoesSql &o)
 {
     copiaModoTeste(sql, o.arquivo);
-    const bool ok = q.exec(sql);
+    const bool ok = ExecutaConsulta(o.db, q, sql);
     defineOk(o, ok);
     if (!ok)
         TrataFalhaSql(o.db, sql, q.lastError(), o.tela, o.registra, o.mostra);

@@ -65,9 +65,20 @@ TRetornaSQLCampos RetornaSqlCampos(const QString &sql, const QSqlDatabase &db);
 // 'registra'), the fixed message (when 'mostra'). For callers that run a query of
 // their own (a list, a report). False when even the log could not be written. Inside
 // a unit of work on 'db' the row and the message wait until the outermost unit ends.
+// A statement cancelled by a time limit is told as such ("O servidor de banco de
+// dados não respondeu em N segundos ..."), and so is a lock another workstation held;
+// a lost connection is told once per action, naming the server, and the rows of its
+// failures wait in memory until the connection is back (Reconexao.h).
 class QSqlError;
 bool TrataFalhaSql(const QSqlDatabase &db, const QString &sql, const QSqlError &erro, const QString &tela,
                    bool registra, bool mostra);
+
+// Runs a query the caller built (a list, a report, a save's bound write) the way the
+// path runs its own: outside a unit of work, a connection an earlier action lost is
+// opened again first; the statement runs under the workstation's watch (LimitesTempo.h).
+// An empty 'sql' runs the prepared statement.
+class QSqlQuery;
+bool ExecutaConsulta(const QSqlDatabase &db, QSqlQuery &q, const QString &sql = QString());
 
 // The last failure that went through TrataFalhaSql on this thread: the statement and
 // the engine's error (nativeErrorCode() is the SQLSTATE on PostgreSQL), for callers

@@ -1,6 +1,8 @@
 #include "Transacao.h"
 #include "Dialeto.h"
+#include "LimitesTempo.h"
 #include "NFuncoesADO.h"
+#include "Reconexao.h"
 #include <QAtomicInteger>
 #include <QHash>
 #include <QMutex>
@@ -32,6 +34,7 @@ QAtomicInteger<quint64> contadorPontos;
 bool executa(const QSqlDatabase &db, const QString &sql)
 {
     QSqlQuery q(db);
+    VigiaComando vigia(db);
     return q.exec(sql);
 }
 } // namespace
@@ -50,10 +53,14 @@ Transacao::Transacao(const QSqlDatabase &banco)
             externa->internas.append(this);
         return;
     }
-    if (Dialeto::Para(db).MotorBanco() == Motor::SQLite)
+    // a connection an earlier action lost is opened again before a new unit begins
+    RetomaConexao(db);
+    if (Dialeto::Para(db).MotorBanco() == Motor::SQLite) {
         iniciada = executa(db, QStringLiteral("BEGIN IMMEDIATE"));
-    else
+    } else {
+        VigiaComando vigia(db);
         iniciada = db.transaction();
+    }
     if (iniciada) {
         {
             QMutexLocker l(&guarda());
@@ -87,6 +94,11 @@ void Transacao::AdiaRegistro(const ErroPendente &e)
         externa->AdiaRegistro(e);
     else
         pendentes.append(e);
+}
+
+bool Transacao::TemMensagemAdiada() const
+{
+    return externa ? externa->TemMensagemAdiada() : !mensagens.isEmpty();
 }
 
 void Transacao::AdiaMensagem(const MensagemPendente &m)
@@ -155,12 +167,17 @@ void Transacao::Termina()
     }
     daLinha().removeOne(this);
     // The unit is over and the database free: first the log, then the messages.
+    // (a connection lost meanwhile keeps them until it is back)
     const QList<ErroPendente> erros = std::exchange(pendentes, {});
+    const bool perdida = ConexaoPerdida(db);
     for (const auto &e : erros)
-        RegistraErro(db, e.usuario, e.data, e.script, e.mensagem, e.tela);
+        if (perdida)
+            GuardaRegistroPerdido(db, e);
+        else
+            RegistraErro(db, e.usuario, e.data, e.script, e.mensagem, e.tela);
     const QList<MensagemPendente> avisos = std::exchange(mensagens, {});
     for (const auto &m : avisos)
-        MensageiroAtual()->Mostra(m.tipo, m.titulo, m.texto);
+        MostraMensagem(m.tipo, m.titulo, m.texto);
 }
 
 bool Transacao::Serializa(const QString &nomeTabela)
@@ -168,5 +185,9 @@ bool Transacao::Serializa(const QString &nomeTabela)
     if (!iniciada || terminada || Dialeto::Para(db).MotorBanco() == Motor::SQLite)
         return iniciada && !terminada;
     QSqlQuery q(db);
-    return q.exec(QStringLiteral("select pg_advisory_xact_lock(hashtext(%1))").arg(TextoSQL(nomeTabela.toLower())));
+    VigiaComando vigia(db);
+    if (q.exec(QStringLiteral("select pg_advisory_xact_lock(hashtext(%1))").arg(TextoSQL(nomeTabela.toLower()))))
+        return true;
+    erroSerializa = q.lastError();
+    return false;
 }

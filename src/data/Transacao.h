@@ -2,6 +2,7 @@
 #include "Mensagens.h"
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 
 // One unit of work on a connection: begun on creation, rolled back on destruction
@@ -39,6 +40,9 @@ public:
     // workstations until the outermost transaction ends (or this unit, a savepoint, is
     // rolled back). SQLite needs nothing more.
     bool Serializa(const QString &nomeTabela);
+    // The server's error when Serializa failed (a lock another workstation held beyond
+    // the lock wait limit, a lost connection); invalid otherwise.
+    QSqlError ErroSerializa() const { return erroSerializa; }
 
     struct ErroPendente {
         int usuario;
@@ -55,6 +59,8 @@ public:
     // Kept by the outermost unit until it ends.
     void AdiaRegistro(const ErroPendente &e);
     void AdiaMensagem(const MensagemPendente &m);
+    // Whether a message already waits for the end of the outermost unit.
+    bool TemMensagemAdiada() const;
 
 private:
     void Termina();
@@ -64,6 +70,7 @@ private:
     bool iniciada = false;
     bool terminada = false;
     QList<Transacao *> internas;    // outermost unit: its savepoints still open
+    QSqlError erroSerializa;
     QList<ErroPendente> pendentes;
     QList<MensagemPendente> mensagens;
 };

@@ -270,7 +270,7 @@ bool AtualizaTabelas(const QSqlDatabase &db, const QList<Passo> &passos, const P
 {
     if (progresso)
         progresso(QStringLiteral("Atualizando tabelas do banco de dados..."));
-    BloqueioEsquema bloqueio(db);
+    BloqueioEsquema bloqueio(db, progresso);
     if (!bloqueio.Obtido())
         return false;
     std::optional<Transacao> transacao;

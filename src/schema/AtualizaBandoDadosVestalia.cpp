@@ -232,9 +232,9 @@ bool AtualizaTabelasVestalia(const QSqlDatabase &db, const ProgressoPreparacao &
     return AtualizaTabelasVestalia(db, PassosEdicao(), progresso);
 }
 
-bool AtualizaTabelasVestalia(const QSqlDatabase &db, const QList<Passo> &passos, const ProgressoPreparacao &)
+bool AtualizaTabelasVestalia(const QSqlDatabase &db, const QList<Passo> &passos, const ProgressoPreparacao &progresso)
 {
-    BloqueioEsquema bloqueio(db);
+    BloqueioEsquema bloqueio(db, progresso);
     if (!bloqueio.Obtido())
         return false;
     std::optional<Transacao> transacao;

@@ -1,9 +1,13 @@
 #include "MotorAtualizacao.h"
 #include "DiagnosticoConexao.h"
 #include "Dialeto.h"
+#include "LimitesTempo.h"
 #include "Mensagens.h"
 #include "NFuncoesADO.h"
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSqlQuery>
+#include <QThread>
 
 namespace {
 
@@ -210,7 +214,12 @@ bool PontoSalvamento::Conclui(bool manter)
     return !manter;
 }
 
-BloqueioEsquema::BloqueioEsquema(const QSqlDatabase &banco)
+QString BloqueioEsquema::TextoAguardando()
+{
+    return QStringLiteral("Aguardando outra estação concluir a atualização do banco de dados...");
+}
+
+BloqueioEsquema::BloqueioEsquema(const QSqlDatabase &banco, const std::function<void(const QString &)> &aviso)
     : db(banco)
 {
     postgres = Dialeto::Para(db).MotorBanco() == Motor::PostgreSQL;
@@ -218,9 +227,31 @@ BloqueioEsquema::BloqueioEsquema(const QSqlDatabase &banco)
         obtido = true;
         return;
     }
-    bool ok = false;
-    RetornaSql(QStringLiteral("select pg_advisory_lock(hashtext('qvx_esquema'))"), {.db = db, .ok = &ok});
-    obtido = ok;
+    // long work: neither the wait for the lock nor the chain runs under the screens' limits
+    semLimite = std::make_unique<SemLimiteDeTempo>(db);
+    bool avisado = false;
+    for (;;) {
+        bool ok = false;
+        const QString livre =
+            RetornaSql(QStringLiteral("select pg_try_advisory_lock(hashtext('qvx_esquema'))"), {.db = db, .ok = &ok});
+        if (!ok)
+            return;
+        if (livre == QLatin1String("true") || livre == QLatin1String("t") || livre == QLatin1String("1")) {
+            obtido = true;
+            return;
+        }
+        // another workstation is updating the database: say so and wait for it
+        if (!avisado && aviso)
+            aviso(TextoAguardando());
+        avisado = true;
+        QElapsedTimer pausa;
+        pausa.start();
+        while (pausa.elapsed() < 250) {
+            if (QCoreApplication::instance())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QThread::msleep(20);
+        }
+    }
 }
 
 BloqueioEsquema::~BloqueioEsquema()

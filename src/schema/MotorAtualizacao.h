@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 // The mechanism shared by the two migration chains: dated steps held as data, the
 // stamp comparison (strictly later than the stamp read once when the chain began),
@@ -96,20 +97,27 @@ private:
     bool aberto = false;
 };
 
+class SemLimiteDeTempo;
+
 // Serialises the schema work of every workstation on one database: a session
 // advisory lock on PostgreSQL (re-entrant), nothing on SQLite, whose write
-// transactions (BEGIN IMMEDIATE) already exclude each other.
+// transactions (BEGIN IMMEDIATE) already exclude each other. What runs under it is
+// long work: the connection's time limits are lifted while it lives. While another
+// workstation holds the lock, 'aviso' (the splash) is told so once and the wait goes
+// on, keeping the window painted, until the lock is free.
 class BloqueioEsquema
 {
 public:
-    explicit BloqueioEsquema(const QSqlDatabase &db);
+    explicit BloqueioEsquema(const QSqlDatabase &db, const std::function<void(const QString &)> &aviso = {});
     ~BloqueioEsquema();
     BloqueioEsquema(const BloqueioEsquema &) = delete;
     BloqueioEsquema &operator=(const BloqueioEsquema &) = delete;
     bool Obtido() const { return obtido; }
+    static QString TextoAguardando();
 
 private:
     QSqlDatabase db;
+    std::unique_ptr<SemLimiteDeTempo> semLimite;
     bool obtido = false;
     bool postgres = false;
 };

@@ -39,7 +39,7 @@ bool CriaModelo(const QSqlDatabase &db, const ProgressoPreparacao &progresso)
         return false;
     if (*existe)
         return true;
-    BloqueioEsquema bloqueio(db);
+    BloqueioEsquema bloqueio(db, progresso);
     if (!bloqueio.Obtido())
         return false;
     Transacao t(db);
@@ -71,7 +71,7 @@ bool PreparaBancoDeDados(const QSqlDatabase &db, const ProgressoPreparacao &prog
         return falha();
 
     {
-        BloqueioEsquema bloqueio(db);
+        BloqueioEsquema bloqueio(db, progresso);
         if (!bloqueio.Obtido() || !AtualizaTabelas(db, progresso) || !AtualizaTabelasVestalia(db, progresso))
             return falha();
     }

@@ -1,5 +1,10 @@
 #include "AmbienteTeste.h"
 #include "BancoTeste.h"
+#include "ConectaBanco.h"
+#include "Dialeto.h"
+#include "LimitesTempo.h"
+#include "Reconexao.h"
+#include "ReleTcp.h"
 #include "ConjuntoRegistros.h"
 #include "GradeRegistros.h"
 #include "MensageiroRoteiro.h"
@@ -32,7 +37,7 @@
 // The registry pattern through a small test registry, on both engines: listing and
 // search, ordering by a title, codes and audit columns, the checks of a save and of a
 // deletion in their order, rights, discarding, closing, a save refused by the
-// database, the toolbar's states and the audit button.
+// database, a save that finds the server gone, the toolbar's states and the audit button.
 class TstCadastro : public QObject
 {
     Q_OBJECT
@@ -44,7 +49,7 @@ private:
     QList<QPointer<QWidget>> telas;
     QSqlDatabase db() { return banco->db; }
 
-    TFormTiposTeste *abre(const TiposTeste::Opcoes &o = TiposTeste::Opcoes());
+    TFormTiposTeste *abre(const TiposTeste::Opcoes &o = TiposTeste::Opcoes(), const QSqlDatabase &conexao = {});
     static QLineEdit *caixaBusca(TFormTiposTeste *f) { return f->Pesquisa()->CaixaBusca(); }
     static QLineEdit *campo(TFormTiposTeste *f, const char *nome) { return f->findChild<QLineEdit *>(QLatin1String(nome)); }
     static void pressiona(TFormTiposTeste *f, TFrameDBToolBar::Botao b) { f->BarraFerramentas()->BotaoDe(b)->click(); }
@@ -84,6 +89,7 @@ private slots:
     void barraFerramentas();
     void botaoAuditoria_data();
     void botaoAuditoria();
+    void gravarDepoisDaConexaoPerdida();
 };
 
 namespace {
@@ -153,9 +159,9 @@ void TstCadastro::cleanup()
     banco.reset();
 }
 
-TFormTiposTeste *TstCadastro::abre(const TiposTeste::Opcoes &o)
+TFormTiposTeste *TstCadastro::abre(const TiposTeste::Opcoes &o, const QSqlDatabase &conexao)
 {
-    auto *f = new TFormTiposTeste(db(), o);
+    auto *f = new TFormTiposTeste(conexao.isValid() ? conexao : db(), o);
     telas << f;
     f->show();
     f->activateWindow();
@@ -894,6 +900,47 @@ void TstCadastro::textoLongoRecusado()
     QCOMPARE(r.EstadoEdicao(), int(RegistroEditavel::Inserindo));
     QCOMPARE(valor(QStringLiteral("select count(*) from TiposTeste")), QStringLiteral("0"));
     QCOMPARE(valor(QStringLiteral("select count(*) from LogErroSistema")), QStringLiteral("0"));
+}
+
+// A save that finds the server gone keeps the record pending, with one message naming
+// the connection; "Gravar" once the server is back stores it, once, without a restart.
+void TstCadastro::gravarDepoisDaConexaoPerdida()
+{
+    if (BancoTeste::MotorEmTeste() != Motor::PostgreSQL)
+        QSKIP("an embedded database file has no server to lose");
+    ReleTcp rele(quint16(BancoTeste::PortaPostgres()));
+    ConfigConexao cfg = banco->Config();
+    cfg.portaPrimaria = QStringLiteral(",%1").arg(rele.Porta());
+    const QString nome = QStringLiteral("teste#rede");
+    {
+        ConectorQt conector(cfg, nome);
+        QVERIFY(ConectaBanco(cfg, conector, EventosConexao{}));
+    }
+    QSqlDatabase rede = QSqlDatabase::database(nome, false);
+    QVERIFY(Dialeto::Para(rede).PreparaConexao(rede));
+    RegistraReconexao(nome, cfg);
+    QVERIFY(AplicaLimitesTempo(rede, LimitesTempo::DaInstalacao()));
+    TFormTiposTeste *f = abre(TiposTeste::Opcoes(), rede);
+    QVERIFY(f);
+    QVERIFY(preencheNovo(f, QStringLiteral("PENDENTE")));
+    rele.Corta();
+    pressiona(f, TFrameDBToolBar::Gravar);
+    QCOMPARE(msg->Textos(), QStringList{MensagemConexaoPerdida(rede)});
+    QCOMPARE(f->Registro()->EstadoEdicao(), int(RegistroEditavel::Inserindo));
+    QCOMPARE(campo(f, "TTDescricao")->text(), QStringLiteral("PENDENTE"));
+    rele.Restaura();
+    QTest::qWait(20);   // the person clicks "Gravar" again
+    pressiona(f, TFrameDBToolBar::Gravar);
+    QCOMPARE(msg->Textos(), QStringList{MensagemConexaoPerdida(rede)});
+    QCOMPARE(f->Registro()->EstadoEdicao(), int(RegistroEditavel::Navegando));
+    QCOMPARE(campo(f, "TTCodigo")->text(), QStringLiteral("1"));
+    QCOMPARE(valor(QStringLiteral("select count(*) from TiposTeste where TTDescricao = 'PENDENTE'")), QStringLiteral("1"));
+    // the failure that found the server gone, logged once the connection was back
+    QCOMPARE(valor(QStringLiteral("select count(*) from LogErroSistema where LESTelaErro = 'FormTiposTeste' "
+                                  "and LESMensagemErro like '%server closed the connection%'")),
+             QStringLiteral("1"));
+    QCOMPARE(valor(QStringLiteral("select count(*) from LogErroSistema")), QStringLiteral("1"));
+    EsqueceReconexao(nome);
 }
 
 QTEST_MAIN(TstCadastro)

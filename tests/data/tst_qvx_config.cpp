@@ -91,7 +91,10 @@ void TstQvxConfig::mostraSemASenha()
                                  QStringLiteral("Port:             (default 5432)"),
                                  QStringLiteral("Alternate server: db2"), QStringLiteral("Alternate port:   6543"),
                                  QStringLiteral("Database:         quorvix"), QStringLiteral("User:             clinica"),
-                                 QStringLiteral("Password:         ********\n")})
+                                 QStringLiteral("Password:         ********\n"),
+                                 QStringLiteral("  Lock wait:      10 s (Banco/EsperaBloqueioSegundos)"),
+                                 QStringLiteral("  Statement:      30 s (Banco/LimiteComandoSegundos)"),
+                                 QStringLiteral("  TCP keepalives: after 60 s idle, every 10 s, 3 lost")})
         QVERIFY2(s.texto.contains(linha), qPrintable(s.texto));
     QVERIFY(!s.texto.contains(senha));
 }
