@@ -2,6 +2,7 @@
 #include "ConjuntoRegistros.h"
 #include "Datas.h"
 #include "FiltrosEdicao.h"
+#include "GradeRegistros.h"
 #include "Mensagens.h"
 #include "NFuncoesADO.h"
 #include "PaginaFilha.h"
@@ -229,6 +230,14 @@ TFormTabelaPreco::TFormTabelaPreco(const PerfilTabelaPreco &p, const DefinicaoCa
             if (r->EstadoEdicao() == RegistroEditavel::Navegando && !Registro()->EdicaoPendente())
                 r->Incluir();
         });
+    });
+    // clicking the price's title orders the prices by it; a second click reverses
+    connect(exames->Grade(), &GradeRegistros::tituloClicado, this, [this](const QString &coluna) {
+        RegistroEditavel *r = exames->Registro();
+        if (coluna.compare(perfil.valor, Qt::CaseInsensitive) != 0 || r->Manutencao()->Pendente())
+            return;
+        if (r->Pesquisa()->ClicaTitulo(coluna))
+            exames->Grade()->MostraOrdem(r->Pesquisa()->ColunaBusca(), r->Pesquisa()->Descendente());
     });
     connect(Registro()->Manutencao(), &ConjuntoRegistros::mudou, this, &TFormTabelaPreco::atualizaCabecalhoExames);
     connect(Registro(), &RegistroEditavel::estadoMudou, this, &TFormTabelaPreco::atualizaBotoes);

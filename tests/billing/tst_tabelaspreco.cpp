@@ -1,12 +1,14 @@
 #include "TabelasPrecoTeste.h"
 #include "ConjuntoRegistros.h"
 #include "ExportaRelatorio.h"
+#include "GradeRegistros.h"
 #include "PaginaFilha.h"
 #include "PesquisaLista.h"
 #include "RegistroEditavel.h"
 #include "TFormTabelaPrecoEmpresas.h"
 #include "TFormTabelaPrecoMedicos.h"
 #include "TFormVisualizacao.h"
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
@@ -74,7 +76,9 @@ private slots:
     void sobreposicao();
     void sobreposicaoDentroDaGravacao();
     void medicoOrdemDasMensagens();
+    void buscaPorFimDaVigencia();
     void precoDuplicadoEExameTrocado();
+    void ordemPorValor();
     void ajustaValor_data();
     void ajustaValor();
     void repetirEmpresa();
@@ -269,6 +273,25 @@ void TstTabelasPreco::medicoOrdemDasMensagens()
     QCOMPARE(r->Lista()->Valor(QStringLiteral("ForNome")).toString(), QStringLiteral("CARLOS ALBERTO SOUZA"));
 }
 
+void TstTabelasPreco::buscaPorFimDaVigencia()
+{
+    QVERIFY(t.tabelaMedico(QStringLiteral("1|5|2026-03-01|2026-03-31|20|5")));
+    QVERIFY(t.tabelaMedico(QStringLiteral("2|6|2026-02-01|2026-03-31|20|5")));
+    QVERIFY(t.tabelaMedico(QStringLiteral("3|5|2026-04-01|2026-04-30|20|5")));
+    auto *f = abre<TFormTabelaPrecoMedicos>();
+    PesquisaLista *p = f->Registro()->Pesquisa();
+    // by the doctor's registered name, the first search column
+    QVERIFY(p->DefineTodos(false));
+    QVERIFY(p->Busca(QStringLiteral("ana maria")));
+    QCOMPARE(f->Registro()->Lista()->Quantidade(), 1);
+    QVERIFY(p->ClicaTitulo(QStringLiteral("TPMDataFimVigencia")));
+    QVERIFY(p->Busca(QStringLiteral("31/03/2026")));
+    QCOMPARE(f->Registro()->Lista()->Quantidade(), 2);
+    QVERIFY(p->Busca(QStringLiteral("30/04/2026")));
+    QCOMPARE(f->Registro()->Lista()->Quantidade(), 1);
+    QCOMPARE(f->Registro()->Lista()->Valor(QStringLiteral("TPMCod")).toLongLong(), qint64(3));
+}
+
 void TstTabelasPreco::precoDuplicadoEExameTrocado()
 {
     QVERIFY(t.tabelaEmpresa(QStringLiteral("1|10|2026-03-01|2026-03-31|A")));
@@ -311,6 +334,36 @@ void TstTabelasPreco::precoDuplicadoEExameTrocado()
                              QStringLiteral(" "), db()),
              QStringLiteral("1:1:5000 1:3:3500 2:2:7000 "));
     QCOMPARE(p->Lista()->Valor(QStringLiteral("TEDescricao")).toString(), QStringLiteral("RAIO X DE TORAX"));
+    // the table's key holds one row per exam type even for a writer that skips the check
+    QVERIFY(!ExecutaSql(QStringLiteral("insert into TabPrecoEmpresaExames (TPECod, TECodigo, TPEEValor) values (1, 3, 1)"),
+                        {.db = db(), .mostra = false, .registra = false}));
+}
+
+void TstTabelasPreco::ordemPorValor()
+{
+    QVERIFY(t.tabelaEmpresa(QStringLiteral("1|10|2026-03-01|2026-03-31|A")));
+    QVERIFY(t.precoEmpresa(1, 1, QStringLiteral("50.00")));
+    QVERIFY(t.precoEmpresa(1, 2, QStringLiteral("9.90")));
+    QVERIFY(t.precoEmpresa(1, 3, QStringLiteral("120.00")));
+    auto *f = abre<TFormTabelaPrecoEmpresas>();
+    QVERIFY(mostraPrecos(f, 1));
+    GradeRegistros *g = f->PaginaExames()->Grade();
+    ConjuntoRegistros *l = f->PaginaExames()->Registro()->Lista();
+    auto exames = [l] {
+        QStringList e;
+        for (int i = 0; i < l->Quantidade(); ++i)
+            if (l->VaiPara(i))
+                e << l->Valor(QStringLiteral("TECodigo")).toString();
+        return e.join(QLatin1Char(' '));
+    };
+    QCOMPARE(exames(), QStringLiteral("1 2 3"));   // by description
+    emit g->horizontalHeader()->sectionClicked(g->SecaoDaColuna(QStringLiteral("TPEEValor")));
+    QCOMPARE(exames(), QStringLiteral("2 1 3"));
+    emit g->horizontalHeader()->sectionClicked(g->SecaoDaColuna(QStringLiteral("TPEEValor")));
+    QCOMPARE(exames(), QStringLiteral("3 1 2"));
+    // the exam's title does not reorder
+    emit g->horizontalHeader()->sectionClicked(g->SecaoDaColuna(QStringLiteral("TEDescricao")));
+    QCOMPARE(exames(), QStringLiteral("3 1 2"));
 }
 
 void TstTabelasPreco::ajustaValor_data()
