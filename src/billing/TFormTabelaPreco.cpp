@@ -101,6 +101,7 @@ void TFormTabelaPreco::CompletaCabecalho(DefinicaoCadastro &d, const PerfilTabel
                {p.fim, QStringLiteral("Fim da vigência"), TipoDado::Data, 2, 16}};
     d.colunaBusca = colunaNome;
     d.rotuloBusca = tituloNome + QStringLiteral(" :");
+    d.intervaloBuscaData = 1500;
     d.disposicaoPropria = true;
     d.perguntaSaida = DefinicaoCadastro::PerguntaSaida::ConfirmaSaida;
     d.aoIncluir = [&p](RegistroEditavel &r) {

@@ -144,6 +144,9 @@ struct DefinicaoCadastro {
     QString restricao;              // a fixed condition every listing keeps
     bool conjuntoUnico = false;     // one record set for both pages (small registries)
     int intervaloBusca = 500;       // ms of pause in typing before the list is read
+    // A date box for date search columns, and the ms the list waits after it changed
+    // (0: dates are typed in the search box).
+    int intervaloBuscaData = 0;
     bool limpaBuscaAoFocar = false; // the search box is cleared when it gets the focus
     // The listing reads this table expression instead of 'tabela' (a join that brings the
     // name of a code: "(select t.*, c.CliNome from ... left join ...) L"), so that the

@@ -3,6 +3,7 @@
 #include "ExportaRelatorio.h"
 #include "GradeRegistros.h"
 #include "PaginaFilha.h"
+#include "PainelPesquisa.h"
 #include "PesquisaLista.h"
 #include "RegistroEditavel.h"
 #include "TFormTabelaPrecoEmpresas.h"
@@ -284,10 +285,20 @@ void TstTabelasPreco::buscaPorFimDaVigencia()
     QVERIFY(p->DefineTodos(false));
     QVERIFY(p->Busca(QStringLiteral("ana maria")));
     QCOMPARE(f->Registro()->Lista()->Quantidade(), 1);
-    QVERIFY(p->ClicaTitulo(QStringLiteral("TPMDataFimVigencia")));
-    QVERIFY(p->Busca(QStringLiteral("31/03/2026")));
+    // a date column is searched for the day in the date box, 1.5 s after it changed
+    PainelPesquisa *painel = f->Pesquisa();
+    QVERIFY(painel->CaixaData()->isHidden());
+    emit painel->Grade()->horizontalHeader()->sectionClicked(painel->Grade()->SecaoDaColuna(QStringLiteral("TPMDataFimVigencia")));
+    QVERIFY(painel->CaixaBusca()->isHidden());
+    QVERIFY(!painel->CaixaData()->isHidden());
+    QTest::keyClicks(painel->CaixaData(), QStringLiteral("31032026"));
+    QVERIFY(painel->Temporizador()->isActive());
+    QCOMPARE(painel->Temporizador()->interval(), 1500);
+    painel->Executa();
     QCOMPARE(f->Registro()->Lista()->Quantidade(), 2);
-    QVERIFY(p->Busca(QStringLiteral("30/04/2026")));
+    painel->CaixaData()->clear();
+    QTest::keyClicks(painel->CaixaData(), QStringLiteral("30042026"));
+    painel->Executa();
     QCOMPARE(f->Registro()->Lista()->Quantidade(), 1);
     QCOMPARE(f->Registro()->Lista()->Valor(QStringLiteral("TPMCod")).toLongLong(), qint64(3));
 }
