@@ -6,7 +6,9 @@
 //     QT_QPA_PLATFORM=offscreen build/bin/captura_tabelaspreco /tmp/telas
 #include "../billing/TabelasPrecoTeste.h"
 #include "ConjuntoRegistros.h"
+#include "GradeRegistros.h"
 #include "PaginaFilha.h"
+#include "PainelPesquisa.h"
 #include "PesquisaLista.h"
 #include "RegistroEditavel.h"
 #include "TFormTabelaPrecoEmpresas.h"
@@ -56,6 +58,10 @@ int main(int argc, char **argv)
     espera(100);
     e->Registro()->Pesquisa()->DefineTodos(true);
     ok = salva(e, pasta + QStringLiteral("/tabela_empresa_listagem.png"));
+    // searched by the end of validity: the date box
+    e->Pesquisa()->Grade()->tituloClicado(QStringLiteral("TPEDataFimVigencia"));
+    ok = salva(e, pasta + QStringLiteral("/tabela_empresa_listagem_data.png")) && ok;
+    e->Pesquisa()->Grade()->tituloClicado(QStringLiteral("CliNome"));
     e->Registro()->Lista()->Localiza(QStringLiteral("TPECod"), 1);
     e->Paginas()->setCurrentWidget(e->PaginaManutencao());
     ok = salva(e, pasta + QStringLiteral("/tabela_empresa_manutencao.png")) && ok;
