@@ -1,4 +1,5 @@
 #include "TFormTabelaPreco.h"
+#include "CampoBusca.h"
 #include "ConjuntoRegistros.h"
 #include "Datas.h"
 #include "FiltrosEdicao.h"
@@ -71,7 +72,7 @@ QToolButton *botao(QWidget *pai, const QString &nome, const QString &dica, QStyl
 ValidacaoCadastro TFormTabelaPreco::ValidacaoSobreposicao(const PerfilTabelaPreco &p)
 {
     return ValidacaoCadastro::Regra(p.inicio, QStringLiteral("Já existe uma tabela de preço entre este período de vigência !"),
-                                    [&p](const RegistroEditavel &r) {
+                                    [&p = p](const RegistroEditavel &r) {
         const auto per = periodo(r, p);
         const qint64 dono = inteiro(r.Valor(p.dono));
         if (!per || dono < 0)
@@ -104,13 +105,13 @@ void TFormTabelaPreco::CompletaCabecalho(DefinicaoCadastro &d, const PerfilTabel
     d.intervaloBuscaData = 1500;
     d.disposicaoPropria = true;
     d.perguntaSaida = DefinicaoCadastro::PerguntaSaida::ConfirmaSaida;
-    d.aoIncluir = [&p](RegistroEditavel &r) {
+    d.aoIncluir = [&p = p](RegistroEditavel &r) {
         const TabelasPreco::Periodo per = TabelasPreco::PeriodoPadrao(Relogio::Agora().date());
         r.DefineValor(p.inicio, per.inicio);
         r.DefineValor(p.fim, per.fim);
     };
     auto antes = d.antesDeValidar;
-    d.antesDeValidar = [&p, antes](RegistroEditavel &r) {
+    d.antesDeValidar = [&p = p, antes](RegistroEditavel &r) {
         if (antes)
             antes(r);
         const QDateTime i = r.Valor(p.inicio).toDateTime(), f = r.Valor(p.fim).toDateTime();
@@ -121,7 +122,7 @@ void TFormTabelaPreco::CompletaCabecalho(DefinicaoCadastro &d, const PerfilTabel
     };
     // the authoritative overlap check: inside the save's unit, under the table's lock, so
     // two workstations saving overlapping tables of one company serialise
-    d.dentroDaGravacao = [&p](RegistroEditavel &r, qint64 codigo) {
+    d.dentroDaGravacao = [&p = p](RegistroEditavel &r, qint64 codigo) {
         const auto per = periodo(r, p);
         const qint64 dono = inteiro(r.Valor(p.dono));
         if (!per || dono < 0)
@@ -137,7 +138,7 @@ void TFormTabelaPreco::CompletaCabecalho(DefinicaoCadastro &d, const PerfilTabel
         }
         return true;
     };
-    d.validaExclusao = [&p](RegistroEditavel &r, qint64) {
+    d.validaExclusao = [&p = p](RegistroEditavel &r, qint64) {
         const auto per = periodo(r, p);
         if (!per)
             return true;
@@ -171,7 +172,7 @@ void TFormTabelaPreco::CompletaPrecos(DefinicaoCadastro &d, const PerfilTabelaPr
     u.indice = QStringLiteral("PK_") + p.tabelaExames;
     d.unicos = {u};
     // the exam rows already priced with the table follow an edited price, in the same unit
-    d.dentroDaGravacao = [&p](RegistroEditavel &r, qint64 exame) {
+    d.dentroDaGravacao = [&p = p](RegistroEditavel &r, qint64 exame) {
         if (r.EstadoEdicao() != RegistroEditavel::Editando)
             return true;
         const QString sql = TabelasPreco::SqlReprecificacao(p, inteiro(r.Valor(p.chave)), exame, r.Valor(p.valor).toString());
@@ -281,10 +282,10 @@ void TFormTabelaPreco::dispoeCabecalho(const QList<QStringList> &linhas)
 void TFormTabelaPreco::atualizaCabecalhoExames()
 {
     const qint64 codigo = Registro()->Codigo();
+    // the owner as the header's lookup field names it (a doctor by the trade name)
     QString nome;
-    if (codigo >= 0 && Registro()->Lista()->Aberto() && Registro()->Lista()->TemColuna(Registro()->Definicao().colunaBusca)
-        && inteiro(Registro()->Lista()->Valor(perfil.chave)) == codigo)
-        nome = Registro()->Lista()->Valor(Registro()->Definicao().colunaBusca).toString();
+    if (auto *b = qobject_cast<CampoBusca *>(ConteinerCampo(perfil.dono)))
+        nome = b->Nome()->text();
     cabecalhoExames->setText(codigo < 0 ? QString()
                                         : QStringLiteral("Código: %1      %2: %3")
                                               .arg(QString::number(codigo),

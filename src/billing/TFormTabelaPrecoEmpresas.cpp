@@ -49,7 +49,7 @@ DefinicaoCadastro TFormTabelaPrecoEmpresas::Definicao()
         ValidacaoCadastro::Obrigatorio(p.inicio, QStringLiteral("Data início de vigência deve ser informada !")),
         ValidacaoCadastro::Obrigatorio(p.fim, QStringLiteral("Data fim de vigência deve ser informada !")),
         ValidacaoCadastro::Regra(p.fim, QStringLiteral("Informe o período corretamente !"),
-                                 [&p](const RegistroEditavel &r) {
+                                 [&p = p](const RegistroEditavel &r) {
                                      return r.Valor(p.fim).toDateTime().date() >= r.Valor(p.inicio).toDateTime().date();
                                  }),
         ValidacaoSobreposicao(p),
@@ -75,7 +75,7 @@ DefinicaoCadastro TFormTabelaPrecoEmpresas::DefinicaoPrecos()
     d.padroes = {{p.valor, QStringLiteral("0.00")}};
     d.validacoes = {
         ValidacaoCadastro::Obrigatorio(QStringLiteral("TECodigo"), QStringLiteral("Informe o exame !")),
-        ValidacaoCadastro::Regra(p.valor, QStringLiteral("Informe o valor corretamente !"), [&p](const RegistroEditavel &r) {
+        ValidacaoCadastro::Regra(p.valor, QStringLiteral("Informe o valor corretamente !"), [&p = p](const RegistroEditavel &r) {
             const QVariant v = r.Valor(p.valor);
             return v.isValid() && !v.isNull() && !v.toString().startsWith(QLatin1Char('-'));
         }),

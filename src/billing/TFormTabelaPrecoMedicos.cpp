@@ -45,7 +45,7 @@ DefinicaoCadastro TFormTabelaPrecoMedicos::Definicao()
         ValidacaoCadastro::Regra(cVencimento, QStringLiteral("Informe o dia de vencimento corretamente !"),
                                  [](const RegistroEditavel &r) { return diaValido(r, cVencimento); }),
         ValidacaoCadastro::Regra(p.fim, QStringLiteral("Informe o período corretamente !"),
-                                 [&p](const RegistroEditavel &r) {
+                                 [&p = p](const RegistroEditavel &r) {
                                      return r.Valor(p.fim).toDateTime().date() >= r.Valor(p.inicio).toDateTime().date();
                                  }),
         ValidacaoSobreposicao(p),
@@ -71,11 +71,11 @@ DefinicaoCadastro TFormTabelaPrecoMedicos::DefinicaoPrecos()
     d.validacoes = {
         ValidacaoCadastro::Obrigatorio(QStringLiteral("TECodigo"), QStringLiteral("Informe o exame !")),
         ValidacaoCadastro::Regra(p.valor, QStringLiteral("Informe o campo Valor Normal corretamente !"),
-                                 [&p](const RegistroEditavel &r) { return naoNegativo(r, p.valor); }),
+                                 [&p = p](const RegistroEditavel &r) { return naoNegativo(r, p.valor); }),
         ValidacaoCadastro::Regra(p.pacoteQtde, QStringLiteral("Informe o campo Pacote - Qtde. Normal corretamente !"),
-                                 [&p](const RegistroEditavel &r) { return naoNegativo(r, p.pacoteQtde); }),
+                                 [&p = p](const RegistroEditavel &r) { return naoNegativo(r, p.pacoteQtde); }),
         ValidacaoCadastro::Regra(p.pacoteValor, QStringLiteral("Informe o campo Pacote - Valor corretamente !"),
-                                 [&p](const RegistroEditavel &r) { return naoNegativo(r, p.pacoteValor); }),
+                                 [&p = p](const RegistroEditavel &r) { return naoNegativo(r, p.pacoteValor); }),
     };
     CompletaPrecos(d, p);
     return d;

@@ -10,6 +10,7 @@
 #include "TFormTabelaPrecoMedicos.h"
 #include "TFormVisualizacao.h"
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
@@ -314,6 +315,8 @@ void TstTabelasPreco::precoDuplicadoEExameTrocado()
     RegistroEditavel *p = f->PaginaExames()->Registro();
     QCOMPARE(p->Lista()->Quantidade(), 1);
     QCOMPARE(p->Lista()->Valor(QStringLiteral("TEDescricao")).toString(), QStringLiteral("AUDIOMETRIA"));
+    QCOMPARE(f->findChild<QLabel *>(QStringLiteral("lbCabecalhoExames"))->text(),
+             QStringLiteral("Código: 1      Empresa: ACME INDUSTRIA LTDA"));
     // the same type twice in one table is refused; another table's type is free
     QVERIFY(p->Incluir());
     QCOMPARE(p->Valor(QStringLiteral("TPEEValor")).toString(), QStringLiteral("0.00"));
