@@ -81,6 +81,7 @@ private slots:
     void buscaPorFimDaVigencia();
     void precoDuplicadoEExameTrocado();
     void ordemPorValor();
+    void saidaDoValorGrava();
     void ajustaValor_data();
     void ajustaValor();
     void repetirEmpresa();
@@ -137,8 +138,11 @@ void TstTabelasPreco::novaTabela()
     // "Avulso" empties the days and the table saves without them
     r->DefineValor(QStringLiteral("TPEDiaFechamento"), 25);
     r->DefineValor(QStringLiteral("TPEDiaVencimento"), 10);
+    QVERIFY(f->Campo(QStringLiteral("TPEDiaFechamento"))->isEnabled());
     r->DefineValor(QStringLiteral("TPEFormaCobranca"), QStringLiteral("A"));
     QVERIFY(r->Valor(QStringLiteral("TPEDiaFechamento")).isNull());
+    QVERIFY(!f->Campo(QStringLiteral("TPEDiaFechamento"))->isEnabled());
+    QVERIFY(!f->Campo(QStringLiteral("TPEDiaVencimento"))->isEnabled());
     // dates typed with a time are stored at the first and last second of their days
     r->DefineValor(QStringLiteral("TPEDataFimVigencia"), QDateTime(QDate(2026, 4, 30), QTime(8, 0)));
     QVERIFY(r->Gravar());
@@ -378,6 +382,32 @@ void TstTabelasPreco::ordemPorValor()
     // the exam's title does not reorder
     emit g->horizontalHeader()->sectionClicked(g->SecaoDaColuna(QStringLiteral("TEDescricao")));
     QCOMPARE(exames(), QStringLiteral("3 1 2"));
+}
+
+void TstTabelasPreco::saidaDoValorGrava()
+{
+    // leaving the value box with the exam and the value filled saves the row, and the
+    // next one is started
+    QVERIFY(t.tabelaEmpresa(QStringLiteral("1|10|2026-03-01|2026-03-31|A")));
+    auto *f = abre<TFormTabelaPrecoEmpresas>();
+    QVERIFY(mostraPrecos(f, 1));
+    RegistroEditavel *p = f->PaginaExames()->Registro();
+    QVERIFY(p->Incluir());
+    p->DefineValor(QStringLiteral("TECodigo"), 3);
+    auto *caixa = qobject_cast<QLineEdit *>(f->PaginaExames()->Campo(QStringLiteral("TPEEValor")));
+    QVERIFY(caixa);
+    QFocusEvent entra(QEvent::FocusIn);
+    QApplication::sendEvent(caixa, &entra);
+    caixa->selectAll();
+    QTest::keyClicks(caixa, QStringLiteral("12,50"));
+    QFocusEvent sai(QEvent::FocusOut);
+    QApplication::sendEvent(caixa, &sai);
+    QTRY_COMPARE(valor(QStringLiteral("select %1 from TabPrecoEmpresaExames where TPECod = 1 and TECodigo = 3")
+                           .arg(centavos(QStringLiteral("TPEEValor")))),
+                 QStringLiteral("1250"));
+    QTRY_COMPARE(p->EstadoEdicao(), int(RegistroEditavel::Inserindo));
+    QVERIFY(p->Valor(QStringLiteral("TECodigo")).isNull());
+    QVERIFY(p->Descartar());
 }
 
 void TstTabelasPreco::ajustaValor_data()
