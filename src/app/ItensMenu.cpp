@@ -12,6 +12,8 @@
 #include "TFormMedicos.h"
 #include "TFormTiposExames.h"
 #include "TFormPacientes.h"
+#include "TFormTabelaPrecoEmpresas.h"
+#include "TFormTabelaPrecoMedicos.h"
 #include "Sessao.h"
 #include "TextosTelas.h"
 #include <QWidget>
@@ -67,10 +69,10 @@ QList<ItemMenu> montaItens()
          .permissao = T::Medicos, .tela = TelaDe<TFormMedicos>(), .novaJanela = true},
         {.pagina = P::Cadastro, .nome = "BtnTabelasDiversas", .legenda = {"Tabelas", "Diversas"}, .abreMenu = true},
         {.pagina = P::Cadastro, .nome = "BtnTabelaPrecoEmpresa", .legenda = {"Tabela de preços", "Empresa"},
-         .permissao = T::TabelaPrecoEmpresa, .tela = aEscrever /* TFormTabelaPrecoEmpresas */,
+         .permissao = T::TabelaPrecoEmpresa, .tela = TelaDe<TFormTabelaPrecoEmpresas>(),
          .novaJanela = true},
         {.pagina = P::Cadastro, .nome = "BtnTabelaPrecoMedico", .legenda = {"Tabela de preço", "Médico"},
-         .permissao = T::TabelaPrecoMedico, .tela = aEscrever /* TFormTabelaPrecoMedicos */,
+         .permissao = T::TabelaPrecoMedico, .tela = TelaDe<TFormTabelaPrecoMedicos>(),
          .novaJanela = true},
         // pop-up of "Tabelas Diversas"
         {.pagina = P::Cadastro, .nome = "MnuTiposExames", .legenda = {"Tipos de exames"},

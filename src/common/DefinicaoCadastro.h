@@ -132,7 +132,10 @@ struct DefinicaoCadastro {
     std::function<QString(const RegistroEditavel &, const QString &letra)> textoDireito;
     QString tabela;
     QString chave;                  // whole-number key
-    bool geraCodigo = true;         // new codes: the table's maximum + 1, read at save time
+    // New codes: the table's maximum + 1, read at save time. False: the key is typed (a
+    // price row keyed by its exam type); an edit may change it, and the row stored under
+    // the old key is the one updated.
+    bool geraCodigo = true;
     ColunasAuditoria auditoria = ColunasAuditoria::Padrao();
     QSize tamanho;                  // designed size (empty: as the layout asks)
 
@@ -143,7 +146,16 @@ struct DefinicaoCadastro {
     QString restricao;              // a fixed condition every listing keeps
     bool conjuntoUnico = false;     // one record set for both pages (small registries)
     int intervaloBusca = 500;       // ms of pause in typing before the list is read
+    // A date box for date search columns, and the ms the list waits after it changed
+    // (0: dates are typed in the search box).
+    int intervaloBuscaData = 0;
     bool limpaBuscaAoFocar = false; // the search box is cleared when it gets the focus
+    // The listing reads this table expression instead of 'tabela' (a join that brings the
+    // name of a code: "(select t.*, c.CliNome from ... left join ...) L"), so that the
+    // name is shown, searched and ordered; the columns it adds to the table's own are
+    // named in 'colunasLidas' and never written.
+    QString origemLista;
+    QStringList colunasLidas;
 
     // --- page "Manutenção" ---------------------------------------------------------------
     QList<CampoCadastro> campos;    // built in this order on the field panel

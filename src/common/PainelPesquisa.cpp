@@ -1,5 +1,6 @@
 #include "PainelPesquisa.h"
 #include "ConjuntoRegistros.h"
+#include "FiltrosEdicao.h"
 #include "GradeRegistros.h"
 #include "PesquisaLista.h"
 #include <QCheckBox>
@@ -31,6 +32,16 @@ PainelPesquisa::PainelPesquisa(PesquisaLista *p, const QList<ColunaRegistro> &co
     auto *linha = new QHBoxLayout(grupo);
     linha->addWidget(rotulo);
     linha->addWidget(busca, 1);
+    if (o.intervaloData > 0) {
+        // a date column is searched for the single day typed here
+        data = new QLineEdit(grupo);
+        data->setObjectName(QStringLiteral("edData"));
+        DefineMascara(data, QStringLiteral("##/##/####"));
+        data->setMaximumWidth(data->fontMetrics().averageCharWidth() * 13 + 8);
+        linha->addWidget(data);
+        linha->addStretch(1);
+        connect(data, &QLineEdit::textEdited, this, [this] { temporizador->start(opcoes.intervaloData); });
+    }
     linha->addSpacing(8);
     linha->addWidget(todos);
 
@@ -72,6 +83,22 @@ PainelPesquisa::PainelPesquisa(PesquisaLista *p, const QList<ColunaRegistro> &co
     });
     connect(grade, &GradeRegistros::tituloClicado, this, &PainelPesquisa::tituloClicado);
     connect(grade, &GradeRegistros::linhaEscolhida, this, &PainelPesquisa::linhaEscolhida);
+    mostraCaixas();
+}
+
+bool PainelPesquisa::buscaPorData() const
+{
+    const TipoDado t = pesquisa->TipoBusca();
+    return data && (t == TipoDado::Data || t == TipoDado::DataHora);
+}
+
+void PainelPesquisa::mostraCaixas()
+{
+    if (!data)
+        return;
+    const bool porData = buscaPorData();
+    busca->setHidden(porData);
+    data->setHidden(!porData);
 }
 
 TipoCampo PainelPesquisa::tipoTecla() const { return ColunaRegistro::TipoTecla(pesquisa->TipoBusca()); }
@@ -89,19 +116,21 @@ void PainelPesquisa::Agenda(int ms) { temporizador->start(ms); }
 void PainelPesquisa::Executa()
 {
     temporizador->stop();
-    pesquisa->Busca(busca->text());
+    pesquisa->Busca(buscaPorData() ? data->text() : busca->text());
 }
 
 void PainelPesquisa::FocaBusca()
 {
-    if (busca->isVisible())
-        busca->setFocus(Qt::OtherFocusReason);
+    QLineEdit *caixa = buscaPorData() ? data : busca;
+    if (caixa->isVisible())
+        caixa->setFocus(Qt::OtherFocusReason);
 }
 
 void PainelPesquisa::tituloClicado(const QString &coluna)
 {
     if (pesquisa->ClicaTitulo(coluna))
         rotulo->setText(pesquisa->RotuloBusca());
+    mostraCaixas();
     grade->MostraOrdem(pesquisa->ColunaBusca(), pesquisa->Descendente());
     FocaBusca();
 }

@@ -53,7 +53,7 @@ RegistroEditavel::RegistroEditavel(const DefinicaoCadastro &d, const QSqlDatabas
 
     PesquisaLista::Definicao p;
     p.modo = PesquisaLista::Modo::Cadastro;
-    p.tabela = def.tabela;
+    p.tabela = def.origemLista.isEmpty() ? def.tabela : def.origemLista;
     p.chave = def.chave;
     p.colunas = def.lista;
     p.todasColunas = def.conjuntoUnico;
@@ -135,6 +135,14 @@ QString RegistroEditavel::PrimeiroCampo() const
 }
 
 void RegistroEditavel::Foco(const QString &c) { emit focoPedido(c); }
+
+bool RegistroEditavel::lida(const QString &c) const
+{
+    for (const QString &l : def.colunasLidas)
+        if (ehColuna(l, c))
+            return true;
+    return false;
+}
 
 bool RegistroEditavel::permite(const QString &letra) const
 {
@@ -324,7 +332,7 @@ bool RegistroEditavel::criaTemporario()
     QStringList colunas, marcas;
     QVariantList valores;
     for (int i = 0; i < r.count(); ++i) {
-        if (r.isNull(i))
+        if (r.isNull(i) || lida(r.fieldName(i)))
             continue;
         colunas << r.fieldName(i);
         marcas << QStringLiteral("?");
@@ -378,6 +386,7 @@ bool RegistroEditavel::Alterar()
         return false;
     if (!permite(QStringLiteral("A")))
         return false;
+    chaveEditada = Codigo();
     emit edicaoIniciada(false);
     defineEstado(Editando);
     manutencao->IniciaEdicao();
@@ -407,6 +416,8 @@ qint64 RegistroEditavel::codigoProprio() const
 {
     // a row already stored (edited, or a new record under its temporary code) is not its
     // own duplicate
+    if (estadoEdicao == Editando && !def.geraCodigo)
+        return chaveEditada;
     return Codigo() != -1 && (estadoEdicao != Inserindo || def.codigoTemporario) ? Codigo() : -1;
 }
 
@@ -502,13 +513,17 @@ bool RegistroEditavel::escreve(qint64 &codigo)
         return desfaz();
 
     // the row, every column bound; the audit columns of the other operation are left alone
-    const qint64 onde = temporario ? chaveAntes.toLongLong() : codigo;
+    // a typed key changed by the edit: the row stored under the old key takes the new one
+    const bool chaveMudou = !inclusao && !def.geraCodigo && chaveEditada != codigo;
+    const qint64 onde = temporario ? chaveAntes.toLongLong() : chaveMudou ? chaveEditada : codigo;
     const bool atualiza = !inclusao || temporario;
     const QSqlRecord r = manutencao->Registro();
     QStringList colunas;
     QVariantList valores;
     for (int i = 0; i < r.count(); ++i) {
         const QString c = r.fieldName(i);
+        if (lida(c))
+            continue;
         if (!a.Vazia()) {
             const bool deInclusao = ehColuna(c, a.usuarioInclusao) || ehColuna(c, a.dataInclusao);
             const bool deAlteracao = ehColuna(c, a.usuarioAlteracao) || ehColuna(c, a.dataAlteracao);
@@ -516,7 +531,7 @@ bool RegistroEditavel::escreve(qint64 &codigo)
                 continue;
         }
         if (ehColuna(c, def.chave)) {
-            if (!inclusao)
+            if (!inclusao && !chaveMudou)
                 continue;
             colunas << c;
             valores << codigo;

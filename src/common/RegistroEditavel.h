@@ -154,5 +154,7 @@ private:
     RegistroEditavel *pai = nullptr;
     QList<RegistroEditavel *> filhos;
     qint64 codigoPaiLido = -3;   // the parent's code the child list was read for
+    qint64 chaveEditada = -1;    // the stored key of the record being edited (a typed key may change)
+    bool lida(const QString &coluna) const;
     ConferenciaGravacao conferencia{def, db};
 };

@@ -40,6 +40,7 @@ TFormCadastro::TFormCadastro(const DefinicaoCadastro &d, QWidget *parent, const 
     o.intervalo = d.intervaloBusca;
     o.limpaAoFocar = d.limpaBuscaAoFocar;
     o.rotulo = d.rotuloBusca;
+    o.intervaloData = d.intervaloBuscaData;
     pesquisa = new PainelPesquisa(registro->Pesquisa(), d.lista, o);
     paginaListagem = pesquisa;
     paginaListagem->setObjectName(QStringLiteral("tsListagem"));
