@@ -10,6 +10,7 @@
 #include "TFormTipoContato.h"
 #include "TFormEmpresas.h"
 #include "TFormPacientes.h"
+#include "TFormRelConsultas.h"
 #include "Sessao.h"
 #include "TextosTelas.h"
 #include <QWidget>
@@ -94,7 +95,7 @@ QList<ItemMenu> montaItens()
         {.pagina = P::Atendimento, .nome = "BtnExames", .legenda = {"Exames"},
          .permissao = T::Exames, .tela = aEscrever /* TFormExames */},
         {.pagina = P::Atendimento, .nome = "BtnRelConsultas", .legenda = {"Relatório de", "Atendimento"},
-         .permissao = T::RelatorioAtendimentos, .tela = aEscrever /* TFormRelConsultas */},
+         .permissao = T::RelatorioAtendimentos, .tela = TelaDe<TFormRelConsultas>()},
 
         // FINANCEIRO
         {.pagina = P::Financeiro, .nome = "BtnFechamentoEmpresa", .legenda = {"Fechamento", "Empresa"},
