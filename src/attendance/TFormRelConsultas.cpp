@@ -145,13 +145,14 @@ TFormRelConsultas::TFormRelConsultas(QWidget *parent, const QSqlDatabase &d) : Q
     connect(sair, &QPushButton::clicked, this, &QWidget::close);
     // a date box left for another field of this window (not for "Sair", a message or
     // another window) checks the period
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *agora) {
+    saidaDaData = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *agora) {
         if ((antes == inicio || antes == fim) && agora && agora != sair && isAncestorOf(agora))
             ConferePeriodo(static_cast<QLineEdit *>(antes));
     });
 }
 
-TFormRelConsultas::~TFormRelConsultas() = default;
+// the boxes go with the window: their last focus change checks nothing
+TFormRelConsultas::~TFormRelConsultas() { disconnect(saidaDaData); }
 
 bool TFormRelConsultas::ConferePeriodo(QLineEdit *caixa)
 {

@@ -40,4 +40,5 @@ private:
     QRadioButton *consulta, *exame, *ambos;
     QRadioButton *porData, *porEmpresa, *porPaciente;
     QPushButton *visualizar, *sair;
+    QMetaObject::Connection saidaDaData;
 };

@@ -1,19 +1,28 @@
 #include "AtendimentosTeste.h"
 #include "CampoBusca.h"
+#include "ConjuntoRegistros.h"
+#include "PainelPesquisa.h"
+#include "RoteiroModal.h"
+#include "TFormSel.h"
 #include "ExportaRelatorio.h"
 #include "RelatorioAtendimentos.h"
 #include "TFormRelConsultas.h"
 #include "TFormVisualizacao.h"
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 // The attendance report on both engines: the rows each filter selects and their order,
 // the filter line, the code boxes that take whole numbers only, and the report as the
@@ -33,8 +42,10 @@ private slots:
     void filtros_data();
     void filtros();
     void filtrosDaTela();
+    void periodo();
     void caixasDeCodigo_data();
     void caixasDeCodigo();
+    void selecaoDoMedico();
     void pdf();
 };
 
@@ -172,6 +183,45 @@ void TstRelatorioAtendimentos::filtrosDaTela()
     QCOMPARE(r.cabecalho, QStringLiteral("CLÍNICA SÃO LUCAS"));
 }
 
+// Leaving a date box checks the period, with its messages; "&Visualizar" with a wrong
+// period stops without a word, and with a right one opens the preview.
+void TstRelatorioAtendimentos::periodo()
+{
+    TFormRelConsultas tela(nullptr, db());
+    auto *inicio = tela.findChild<QLineEdit *>(QStringLiteral("edDataInicio"));
+    auto *fim = tela.findChild<QLineEdit *>(QStringLiteral("edDataFim"));
+    inicio->setText(QStringLiteral("10/03/2026"));
+    fim->setText(QStringLiteral("01/03/2026"));
+    QVERIFY(!tela.ConferePeriodo(fim));
+    QCOMPARE(f.msg->Textos().size(), 1);
+    QVERIFY(f.msg->Textos().constFirst().startsWith(QStringLiteral("Período incorreto.")));
+    f.msg->Limpa();
+    auto previas = [] {
+        int n = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            n += w->isVisible() && w->windowTitle() == QStringLiteral("Visualizar - Relatório de atendimentos");
+        return n;
+    };
+    tela.Visualizar();
+    QCOMPARE(f.msg->Textos(), QStringList());
+    QCOMPARE(previas(), 0);
+    inicio->setText(QStringLiteral("31/02/2026"));
+    QVERIFY(!tela.ConferePeriodo(inicio));
+    QCOMPARE(f.msg->Textos(), QStringList{QStringLiteral("Informe a data inicial corretamente.")});
+    f.msg->Limpa();
+    inicio->setText(QStringLiteral("01/03/2026"));
+    fim->setText(QStringLiteral("31/03/2026"));
+    QVERIFY(tela.ConferePeriodo(fim));
+    tela.Visualizar();
+    QCOMPARE(f.msg->Textos(), QStringList());
+    QCOMPARE(previas(), 1);
+    // seen again, the earlier preview gives way to the new one
+    tela.Visualizar();
+    QTRY_COMPARE(previas(), 1);
+    FechaVisualizacoes(tela.windowTitle());
+    QTRY_COMPARE(previas(), 0);
+}
+
 void TstRelatorioAtendimentos::caixasDeCodigo_data()
 {
     QTest::addColumn<QString>("caixa");
@@ -226,6 +276,27 @@ void TstRelatorioAtendimentos::caixasDeCodigo()
     QCOMPARE(RetornaSql(QStringLiteral("select count(*) from LogErroSistema"), db()).trimmed(), QStringLiteral("0"));
 }
 
+// The doctor's "..." lists the suppliers that are doctors; the one chosen fills the box
+// and its name (the trade name when there is one).
+void TstRelatorioAtendimentos::selecaoDoMedico()
+{
+    TFormRelConsultas tela(nullptr, db());
+    bool abriu = false;
+    QuandoModal<TFormSel>([&](TFormSel *d) {
+        abriu = true;
+        d->Painel()->CaixaTodos()->click();
+        QTRY_COMPARE(d->Lista()->Quantidade(), 2);
+        QVERIFY(!d->Lista()->Localiza(QStringLiteral("ForCod"), 32));
+        QVERIFY(d->Lista()->Localiza(QStringLiteral("ForCod"), 30));
+        d->BotaoSelecionar()->click();
+    });
+    tela.findChild<QToolButton *>(QStringLiteral("btMedico"))->click();
+    QVERIFY(abriu);
+    QCOMPARE(tela.findChild<QLineEdit *>(QStringLiteral("edMedico"))->text(), QStringLiteral("30"));
+    QCOMPARE(tela.findChild<QLabel *>(QStringLiteral("lbNomeMedico"))->text(), QStringLiteral("DR. PAULO"));
+    QCOMPARE(f.msg->Textos(), QStringList());
+}
+
 QString TstRelatorioAtendimentos::textoDoPdf(const Relatorio &r, const QString &arquivo)
 {
     if (!ExportaPdf(r, arquivo).isEmpty())
@@ -272,6 +343,16 @@ void TstRelatorioAtendimentos::pdf()
     // the attendance still being created is not printed
     QVERIFY(!texto.contains(QStringLiteral("143512")));
     QVERIFY(!texto.contains(QChar(0x2026)));   // nothing cut short with "…"
+    // the other files the preview saves
+    for (const char *extensao : {"html", "xlsx", "rtf"}) {
+        const QString outro = pasta.filePath(QStringLiteral("atendimentos.") + QLatin1String(extensao));
+        QCOMPARE(ExportaRelatorio(r, outro), QString());
+        QVERIFY(QFileInfo(outro).size() > 0);
+    }
+    QFile html(pasta.filePath(QStringLiteral("atendimentos.html")));
+    QVERIFY(html.open(QIODevice::ReadOnly));
+    const QString h = QString::fromUtf8(html.readAll());
+    QVERIFY(h.contains(QStringLiteral("CARLA DIAS")) && h.contains(QStringLiteral("TOTAL DE ATENDIMENTOS : 7")));
     if (!QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) {
         QProcess p;
         p.start(QStringLiteral("pdfinfo"), {arquivo});
