@@ -12,6 +12,7 @@
 #include "TFormMedicos.h"
 #include "TFormTiposExames.h"
 #include "TFormPacientes.h"
+#include "TFormRelConsultas.h"
 #include "TFormTabelaPrecoEmpresas.h"
 #include "TFormTabelaPrecoMedicos.h"
 #include "Sessao.h"
@@ -98,7 +99,7 @@ QList<ItemMenu> montaItens()
         {.pagina = P::Atendimento, .nome = "BtnExames", .legenda = {"Exames"},
          .permissao = T::Exames, .tela = aEscrever /* TFormExames */},
         {.pagina = P::Atendimento, .nome = "BtnRelConsultas", .legenda = {"Relatório de", "Atendimento"},
-         .permissao = T::RelatorioAtendimentos, .tela = aEscrever /* TFormRelConsultas */},
+         .permissao = T::RelatorioAtendimentos, .tela = TelaDe<TFormRelConsultas>()},
 
         // FINANCEIRO
         {.pagina = P::Financeiro, .nome = "BtnFechamentoEmpresa", .legenda = {"Fechamento", "Empresa"},

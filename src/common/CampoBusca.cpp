@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QSqlQuery>
 #include <QTimer>
 #include <QToolButton>
 
@@ -51,16 +52,22 @@ CampoBusca::CampoBusca(const DefinicaoBusca &d, QWidget *pai, const QSqlDatabase
 
 std::optional<QString> CampoBusca::NomeDe(qint64 c) const
 {
+    // the code typed is bound, never written into the text
     QString sql = QStringLiteral("select ") + (def.nome.isEmpty() ? def.chave : def.nome) + QStringLiteral(" from ")
-                  + def.tabela + QStringLiteral(" where ") + def.chave + QStringLiteral(" = ") + QString::number(c);
+                  + def.tabela + QStringLiteral(" where ") + def.chave + QStringLiteral(" = ?");
     if (!def.condicao.trimmed().isEmpty())
         sql += QStringLiteral(" and (") + def.condicao + QLatin1Char(')');
-    bool ok = false;
-    const QStringList linhas = RetornaSqlLista(sql, QStringLiteral("\n"), {.db = db, .ok = &ok})
-                                   .split(QLatin1Char('\n'));
-    if (!ok || linhas.size() < 2)
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    bool ok = q.prepare(sql);
+    q.addBindValue(c);
+    if (!ok || !q.exec()) {
+        TrataFalhaSql(db, sql, q.lastError(), QString(), true, true);
         return std::nullopt;
-    return linhas.first().trimmed();
+    }
+    if (!q.next())
+        return std::nullopt;
+    return q.value(0).toString().trimmed();
 }
 
 void CampoBusca::AtualizaNome()

@@ -23,6 +23,29 @@ QFont fonte(ItemRelatorio::Fonte f)
     return q;
 }
 
+// The font as painted at 'pxMm' pixels a millimetre (sizes proportional to millimetres).
+QFont fonteNaEscala(ItemRelatorio::Fonte f, double pxMm)
+{
+    QFont q = fonte(f);
+    q.setPixelSize(qMax(1, int(q.pointSizeF() * 0.3528 * pxMm)));
+    return q;
+}
+
+// Height in millimetres of 't' wrapped within 'largura' mm, and of one of its lines.
+// Measured a little narrower than painted, so that the painting on any device never
+// needs more lines than were laid out.
+struct Medida {
+    double altura = 0, linha = 0;
+};
+Medida MedeQuebrado(const QString &t, double largura, ItemRelatorio::Fonte f)
+{
+    constexpr double pxMm = 20;
+    const QFontMetricsF m(fonteNaEscala(f, pxMm));
+    const QRectF b = m.boundingRect(QRectF(0, 0, largura * 0.96 * pxMm, 1e7),
+                                    Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, t);
+    return {qMax(b.height(), m.lineSpacing()) / pxMm, m.lineSpacing() / pxMm};
+}
+
 class Diagramador
 {
 public:
@@ -52,8 +75,11 @@ public:
         texto(QRectF(esquerda, y, largura, AlturaTitulo), rel.titulo, ItemRelatorio::Titulo, Qt::AlignHCenter | Qt::AlignVCenter);
         y += AlturaTitulo;
         for (const QString &f : rel.filtros) {
-            texto(QRectF(esquerda, y, largura, AlturaLinha), f, ItemRelatorio::Pequena);
-            y += AlturaLinha;
+            const Medida m = MedeQuebrado(f, largura, ItemRelatorio::Pequena);
+            const double sobra = AlturaLinha - m.linha;
+            texto(QRectF(esquerda, y + sobra / 2, largura, m.altura), f, ItemRelatorio::Pequena,
+                  Qt::AlignLeft | Qt::AlignTop, true);
+            y += sobra + m.altura;
         }
         linha(y + 0.5);
         y += 1.5;
@@ -90,30 +116,62 @@ public:
             titulosColunas(rel.colunas);
     }
 
-    void celulas(const QList<ColunaRelatorio> &cols, const QStringList &valores, ItemRelatorio::Fonte f, bool titulos,
-                 double recuo = 0)
+    // Widths of the columns across the printable width less 'recuo'.
+    QList<double> larguras(const QList<ColunaRelatorio> &cols, double recuo = 0) const
     {
         double total = 0;
         for (const auto &c : cols)
             total += c.peso;
-        double x = esquerda + recuo;
-        const double util = largura - recuo;
-        for (int i = 0; i < cols.size(); ++i) {
-            const double w = total > 0 ? util * cols[i].peso / total : 0;
-            const QString t = titulos ? cols[i].titulo : valores.value(i);
-            texto(QRectF(x, y, w, AlturaLinha), t, f, cols[i].alinhamento | Qt::AlignVCenter);
-            x += w;
-        }
-        y += AlturaLinha;
+        QList<double> w;
+        for (const auto &c : cols)
+            w << (total > 0 ? (largura - recuo) * c.peso / total : 0);
+        return w;
     }
 
-    void texto(const QRectF &r, const QString &t, ItemRelatorio::Fonte f, Qt::Alignment a = Qt::AlignLeft | Qt::AlignVCenter)
+    // Height of a line of cells: one line, or more where a wrapping column's text is long.
+    double alturaCelulas(const QList<ColunaRelatorio> &cols, const QStringList &valores, double recuo = 0) const
+    {
+        const QList<double> w = larguras(cols, recuo);
+        double altura = AlturaLinha;
+        for (int i = 0; i < cols.size(); ++i)
+            if (cols[i].quebra && !valores.value(i).isEmpty()) {
+                const Medida m = MedeQuebrado(valores.value(i), w[i], ItemRelatorio::Normal);
+                altura = qMax(altura, AlturaLinha - m.linha + m.altura);
+            }
+        return altura;
+    }
+
+    void celulas(const QList<ColunaRelatorio> &cols, const QStringList &valores, ItemRelatorio::Fonte f, bool titulos,
+                 double recuo = 0)
+    {
+        const QList<double> w = larguras(cols, recuo);
+        double x = esquerda + recuo;
+        double altura = AlturaLinha;
+        for (int i = 0; i < cols.size(); ++i) {
+            const QString t = titulos ? cols[i].titulo : valores.value(i);
+            if (!titulos && cols[i].quebra && !t.isEmpty()) {
+                // the first line level with the other cells, the rest below it
+                const Medida m = MedeQuebrado(t, w[i], f);
+                const double sobra = AlturaLinha - m.linha;
+                texto(QRectF(x, y + sobra / 2, w[i], m.altura), t, f, cols[i].alinhamento | Qt::AlignTop, true);
+                altura = qMax(altura, sobra + m.altura);
+            } else {
+                texto(QRectF(x, y, w[i], AlturaLinha), t, f, cols[i].alinhamento | Qt::AlignVCenter);
+            }
+            x += w[i];
+        }
+        y += altura;
+    }
+
+    void texto(const QRectF &r, const QString &t, ItemRelatorio::Fonte f, Qt::Alignment a = Qt::AlignLeft | Qt::AlignVCenter,
+               bool quebra = false)
     {
         ItemRelatorio i;
         i.retangulo = r;
         i.texto = t;
         i.fonte = f;
         i.alinhamento = a;
+        i.quebra = quebra;
         paginas.last().itens.append(i);
     }
 
@@ -146,14 +204,14 @@ public:
             garante(alturaCab + AlturaLinha);
             cabecalhoGrupo(g);
             for (const auto &d : g.detalhes) {
-                garante(AlturaLinha, &g);
+                garante(alturaCelulas(rel.colunas, d.celulas), &g);
                 celulas(rel.colunas, d.celulas, ItemRelatorio::Normal, false);
                 if (!d.sub.isEmpty() && !rel.colunasSub.isEmpty()) {
                     garante(AlturaLinha + 1, &g);
                     titulosColunas(rel.colunasSub);
                 }
                 for (const auto &s : d.sub) {
-                    garante(AlturaLinha, &g);
+                    garante(alturaCelulas(rel.colunasSub, s), &g);
                     celulas(rel.colunasSub, s, ItemRelatorio::Normal, false, 0);
                 }
                 if (progresso && (++feitas % 200 == 0 || feitas == total))
@@ -225,11 +283,14 @@ void DesenhaPagina(const PaginaRelatorio &pagina, QPainter &p, double pxMm)
             p.drawLine(r.topLeft(), r.topRight());
             continue;
         }
-        QFont f = fonte(i.fonte);
         // Point sizes follow the device; keep text proportional to millimetres.
-        f.setPixelSize(qMax(1, int(f.pointSizeF() * 0.3528 * pxMm)));
+        const QFont f = fonteNaEscala(i.fonte, pxMm);
         p.setFont(f);
         p.setPen(Qt::black);
+        if (i.quebra) {
+            p.drawText(r, int(i.alinhamento) | Qt::TextWordWrap, i.texto);
+            continue;
+        }
         const QString t = QFontMetricsF(f).elidedText(i.texto, Qt::ElideRight, r.width());
         p.drawText(r, int(i.alinhamento), t);
     }

@@ -22,6 +22,9 @@ struct ColunaRelatorio
     QString titulo;
     double peso = 1;                       // share of the printable width
     Qt::Alignment alinhamento = Qt::AlignLeft;
+    // A detail's text too long for the column goes on over more lines (the line grows)
+    // instead of being cut short.
+    bool quebra = false;
 };
 
 struct Relatorio
@@ -38,7 +41,7 @@ struct Relatorio
 
     QString titulo;                        // centred, e.g. "LISTAGEM DE CARGOS - ANALÍTICO"
     QString cabecalho;                     // the clinic's report heading, top left
-    QStringList filtros;                   // "Filtrado por : ..." lines across the page
+    QStringList filtros;                   // "Filtrado por : ..." lines across the page (wrapped when long)
     QList<ColunaRelatorio> colunas;
     bool colunasPorGrupo = false;          // headings under each group header instead of each page
     QList<ColunaRelatorio> colunasSub;     // headings printed before a detail's sub lines
@@ -63,6 +66,7 @@ struct ItemRelatorio
     QString texto;
     Fonte fonte = Normal;
     Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignVCenter;
+    bool quebra = false;                   // wrapped within the rectangle, never cut short
 };
 
 struct PaginaRelatorio

@@ -160,12 +160,27 @@ void FechaVisualizacoes(const QString &titulo)
 bool ConsultaRelatorio(const QString &sql, const QString &caption, QList<QSqlRecord> &linhas, const QSqlDatabase &db,
                        const QString &mensagemVazio)
 {
+    return ConsultaRelatorio(sql, QVariantList(), caption, linhas, db, mensagemVazio);
+}
+
+bool ConsultaRelatorio(const QString &sql, const QVariantList &valores, const QString &caption,
+                       QList<QSqlRecord> &linhas, const QSqlDatabase &db, const QString &mensagemVazio)
+{
     linhas.clear();
     if (Sistema::ModoTeste)
         GravaArquivoTexto(sql, Sistema::PastaSistema() + QStringLiteral("SQL_") + caption + QStringLiteral("_1.SQL"), true);
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!ExecutaConsulta(db, q, sql)) {
+    bool ok;
+    if (valores.isEmpty()) {
+        ok = ExecutaConsulta(db, q, sql);
+    } else {
+        ok = q.prepare(sql);
+        for (const QVariant &v : valores)
+            q.addBindValue(v);
+        ok = ok && ExecutaConsulta(db, q);
+    }
+    if (!ok) {
         TrataFalhaSql(db, sql, q.lastError(), caption, true, true);
         return false;
     }

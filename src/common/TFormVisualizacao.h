@@ -47,3 +47,8 @@ void FechaVisualizacoes(const QString &titulo);
 bool ConsultaRelatorio(const QString &sql, const QString &caption, QList<QSqlRecord> &linhas,
                        const QSqlDatabase &db = QSqlDatabase::database(),
                        const QString &mensagemVazio = QStringLiteral("Nenhuma informação localizada."));
+// The same with values bound to the query's "?" placeholders, in order: what a person
+// typed into a filter never becomes part of the text (nor of the log or the copy).
+bool ConsultaRelatorio(const QString &sql, const QVariantList &valores, const QString &caption,
+                       QList<QSqlRecord> &linhas, const QSqlDatabase &db = QSqlDatabase::database(),
+                       const QString &mensagemVazio = QStringLiteral("Nenhuma informação localizada."));

@@ -22,6 +22,7 @@ private:
 private slots:
     void paginasComCabecalhoERodape();
     void bandasNaOrdem();
+    void colunaQueQuebraTextoLongo();
     void exportacoes_data();
     void exportacoes();
     void pdfLegivel();
@@ -101,6 +102,54 @@ void TstRelatorio::bandasNaOrdem()
     }
     // sub-detail headings only where a detail has sub lines
     QCOMPARE(t.count(QStringLiteral("Tela")), 1);
+}
+
+// A long text in a wrapping column goes on over more lines: the line grows, the next
+// one starts below it, and the whole text is painted; other columns keep one line.
+void TstRelatorio::colunaQueQuebraTextoLongo()
+{
+    const QString longo = QStringLiteral("AUDIOMETRIA; HEMOGRAMA COMPLETO; ELETROCARDIOGRAMA EM REPOUSO COM LAUDO; "
+                                         "RAIO X DE TÓRAX; ACUIDADE VISUAL;");
+    Relatorio r;
+    r.titulo = QStringLiteral("RELATÓRIO DE ATENDIMENTOS");
+    r.filtros << QStringLiteral("Filtrado por: ") + QStringLiteral("Paciente: MARIA DA SILVA; ").repeated(12);
+    r.colunas = {{QStringLiteral("Número"), 1}, {QStringLiteral("Nome"), 2}, {QStringLiteral("Exames"), 2, Qt::AlignLeft, true}};
+    Relatorio::Grupo g;
+    g.detalhes.append({{QStringLiteral("1"), longo, longo}, {}});
+    g.detalhes.append({{QStringLiteral("2"), QStringLiteral("CURTO"), QStringLiteral("AUDIOMETRIA;")}, {}});
+    r.grupos << g;
+    const auto paginas = DiagramaRelatorio(r);
+    QCOMPARE(paginas.size(), 1);
+    const ItemRelatorio *filtro = nullptr, *quebrado = nullptr, *cortado = nullptr, *seguinte = nullptr, *curto = nullptr;
+    for (const ItemRelatorio &i : paginas[0].itens) {
+        if (i.texto == r.filtros.first())
+            filtro = &i;
+        else if (i.texto == longo)
+            (i.quebra ? quebrado : cortado) = &i;
+        else if (i.texto == QLatin1String("2"))
+            seguinte = &i;
+        else if (i.texto == QLatin1String("AUDIOMETRIA;"))
+            curto = &i;
+    }
+    QVERIFY(filtro && quebrado && cortado && seguinte && curto);
+    // a filter line longer than the page goes on below, before the column headings
+    QVERIFY(filtro->quebra && filtro->retangulo.height() > 2 * 3);
+    QVERIFY(quebrado->retangulo.height() > 2 * 3);
+    QCOMPARE(cortado->retangulo.height(), seguinte->retangulo.height());
+    QVERIFY(seguinte->retangulo.top() >= quebrado->retangulo.bottom());
+    QVERIFY(curto->retangulo.height() < 4.6);   // one line
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        return;
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("q.pdf"));
+    QCOMPARE(ExportaPdf(r, arquivo), QString());
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {arquivo, QStringLiteral("-")});
+    QVERIFY(p.waitForFinished(20000));
+    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    // the wrapped column and the filter line keep their last words; the other column is cut short
+    QCOMPARE(texto.count(QStringLiteral("VISUAL;")), 1);
+    QCOMPARE(texto.count(QStringLiteral("SILVA;")), 12);
 }
 
 void TstRelatorio::exportacoes_data()
