@@ -10,6 +10,7 @@
 #include "TFormTipoContato.h"
 #include "TFormEmpresas.h"
 #include "TFormPacientes.h"
+#include "CadastroAtendimentos.h"
 #include "Sessao.h"
 #include "TextosTelas.h"
 #include <QWidget>
@@ -90,9 +91,9 @@ QList<ItemMenu> montaItens()
 
         // ATENDIMENTO
         {.pagina = P::Atendimento, .nome = "BtnConsultas", .legenda = {"Consultas"},
-         .permissao = T::Consultas, .tela = aEscrever /* TFormConsultas */},
+         .permissao = T::Consultas, .tela = TelaDe<TFormConsultas>()},
         {.pagina = P::Atendimento, .nome = "BtnExames", .legenda = {"Exames"},
-         .permissao = T::Exames, .tela = aEscrever /* TFormExames */},
+         .permissao = T::Exames, .tela = TelaDe<TFormExames>()},
         {.pagina = P::Atendimento, .nome = "BtnRelConsultas", .legenda = {"Relatório de", "Atendimento"},
          .permissao = T::RelatorioAtendimentos, .tela = aEscrever /* TFormRelConsultas */},
 

@@ -139,6 +139,11 @@ struct DefinicaoCadastro {
     QString colunaBusca;            // default search column
     QString rotuloBusca;            // first label of the search box (default: title + " :")
     QString restricao;              // a fixed condition every listing keeps
+    // What the listing reads from when it is not 'tabela' alone: a derived table that
+    // joins the names shown beside the codes ("(select C.*, P.CliNome Paciente from
+    // Consultas C left join Clientes P on ...) Consultas"), so that they can be searched
+    // and ordered. The record itself is always read from and written to 'tabela'.
+    QString origemLista;
     bool conjuntoUnico = false;     // one record set for both pages (small registries)
     int intervaloBusca = 500;       // ms of pause in typing before the list is read
     bool limpaBuscaAoFocar = false; // the search box is cleared when it gets the focus
