@@ -150,7 +150,7 @@ DefinicaoCadastro TFormAtendimento::Definicao(Tipo tipo, const std::shared_ptr<E
                                    "where C.ConsTipo = '%1' and C.ConsNumero > 0) Atendimentos")
                         .arg(letra);
     d.lista = {{cNumero, QStringLiteral("Número"), TipoDado::Inteiro},
-               {cData, QStringLiteral("Data"), TipoDado::DataHora},
+               {cData, QStringLiteral("Data"), TipoDado::DataHora, 2, 18},
                {QStringLiteral("Medico"), ex ? QStringLiteral("Médico solicitante") : QStringLiteral("Médico"),
                 TipoDado::Texto, 2, 30},
                {QStringLiteral("Paciente"), QStringLiteral("Paciente"), TipoDado::Texto, 2, 34},
@@ -227,8 +227,7 @@ TFormAtendimento::TFormAtendimento(Tipo t, std::shared_ptr<Estado> e, QWidget *p
     if (tipo == Tipo::Exame) {
         const QString n = Sessao::AreaTroca(1).toString().trimmed();
         if (!n.isEmpty() && InteiroSQL(n)) {
-            Registro()->Pesquisa()->ClicaTitulo(cNumero);
-            Pesquisa()->CaixaBusca()->setText(n);
+            buscaPorNumero(n);
         }
         Sessao::LimpaAreaTroca();
     }
@@ -756,13 +755,20 @@ QStringList TFormAtendimento::TextosTotais() const
     return {totalExames->text(), totalDesconto->text(), totalPagar->text()};
 }
 
+void TFormAtendimento::buscaPorNumero(const QString &n)
+{
+    // as a click on the title "Número": the search column, its label and the order
+    if (Registro()->Pesquisa()->ColunaBusca() != cNumero)
+        emit Pesquisa()->Grade()->tituloClicado(cNumero);
+    Pesquisa()->CaixaBusca()->setText(n);
+}
+
 void TFormAtendimento::MostraNumero(const QString &numero)
 {
     const QString n = numero.trimmed();
     if (n.isEmpty())
         return;
-    Registro()->Pesquisa()->ClicaTitulo(cNumero);
-    Pesquisa()->CaixaBusca()->setText(n);
+    buscaPorNumero(n);
     Registro()->Pesquisa()->Busca(n);
     Paginas()->setCurrentWidget(PaginaManutencao());
     Registro()->CarregaEscolhido(true);

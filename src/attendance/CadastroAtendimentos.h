@@ -83,6 +83,7 @@ private:
     bool validaGravacao(RegistroEditavel &r);
     void mostraCaixasData(bool mostra);
     bool parentEmEdicao() const;
+    void buscaPorNumero(const QString &numero);
 
     Tipo tipo;
     std::shared_ptr<Estado> estado;

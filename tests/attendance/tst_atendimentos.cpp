@@ -22,6 +22,9 @@
 #include "TFormSelTiposExamesConsulta.h"
 #include "TFrameDBToolBar.h"
 #include "PesquisaLista.h"
+#include "PainelPesquisa.h"
+#include <QLabel>
+#include <QTabWidget>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QProcess>
@@ -80,6 +83,7 @@ private slots:
     void dataEHora_data();
     void dataEHora();
     void guiaEmPdf();
+    void abertoPorNumero();
 };
 
 void TstAtendimentos::init()
@@ -491,6 +495,29 @@ void TstAtendimentos::guiaEmPdf()
     QVERIFY(!semValores.contains(QStringLiteral("Total :")));
     QVERIFY(!semValores.contains(QStringLiteral("R$")));
     Configuracoes::LimpaSubstituicoes();
+}
+
+void TstAtendimentos::abertoPorNumero()
+{
+    QVERIFY(ExecutaSql(QStringList{QStringLiteral("insert into Consultas (ConsNumero, ConsTipo, ConsData, ConsPaciente) "
+                                                  "values (3, 'E', '2026-03-02 09:00:00', 1)"),
+                                   QStringLiteral("insert into Consultas (ConsNumero, ConsTipo, ConsData, ConsPaciente) "
+                                                  "values (4, 'E', '2026-03-03 09:00:00', 2)"),
+                                   QStringLiteral("insert into Consultas (ConsNumero, ConsTipo, ConsData, ConsPaciente) "
+                                                  "values (5, 'C', '2026-03-03 09:30:00', 2)")},
+                       db()));
+    auto *f = abre<TFormExames>();
+    f->MostraNumero(QStringLiteral("  "));
+    QCOMPARE(f->Paginas()->currentWidget(), f->PaginaListagem());
+    f->MostraNumero(QStringLiteral(" 4 "));
+    QCOMPARE(f->Paginas()->currentWidget(), f->PaginaManutencao());
+    QCOMPARE(f->Registro()->Codigo(), 4);
+    QCOMPARE(f->Pesquisa()->Rotulo()->text(), QStringLiteral("Número :"));
+    QCOMPARE(f->windowTitle(), QStringLiteral("Exames - 4"));
+    // a consultation's number is not an exam attendance
+    auto *g = abre<TFormExames>();
+    g->MostraNumero(QStringLiteral("5"));
+    QVERIFY(g->Registro()->Manutencao()->Vazio());
 }
 
 QTEST_MAIN(TstAtendimentos)

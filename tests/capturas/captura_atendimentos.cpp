@@ -13,6 +13,7 @@
 #include "PaginaFilha.h"
 #include "RegistroEditavel.h"
 #include "Relogio.h"
+#include "Sessao.h"
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -75,6 +76,7 @@ int main(int argc, char **argv)
         r->Gravar();
         falhas += !salva(&f, pasta + QStringLiteral("/consulta_gravada.png"));
     }
+    Sessao::LimpaAreaTroca();
     {
         TFormExames f(nullptr, banco.db);
         f.resize(1100, 640);
