@@ -24,6 +24,7 @@
 #include "Telas.h"
 #include "TextosTelas.h"
 #include "Validacoes.h"
+#include <QAction>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -415,15 +416,20 @@ void TFormAtendimento::montaTela()
     exames = AdicionaFilho(definicaoExames(), QString(), grupoExames);
     resultados = AdicionaFilho(definicaoResultados(), QString(), grupoResultados);
     // rows come from the exam-type dialog only; results from "Adicionar anexo"
+    // (an action hidden with its button answers no shortcut either)
     TFrameDBToolBar *be = exames->BarraFerramentas();
-    be->BotaoDe(TFrameDBToolBar::Incluir)->hide();
+    auto esconde = [](TFrameDBToolBar *barra, TFrameDBToolBar::Botao b) {
+        barra->BotaoDe(b)->hide();
+        barra->AcaoDe(b)->setVisible(false);
+    };
+    esconde(be, TFrameDBToolBar::Incluir);
     if (!ex)
         for (auto b : {TFrameDBToolBar::Alterar, TFrameDBToolBar::Gravar, TFrameDBToolBar::Descartar})
-            be->BotaoDe(b)->hide();
+            esconde(be, b);
     be->BotaoDe(TFrameDBToolBar::Excluir)->setToolTip(QStringLiteral("Excluir exame"));
     for (auto b : {TFrameDBToolBar::Incluir, TFrameDBToolBar::Alterar, TFrameDBToolBar::Gravar,
                    TFrameDBToolBar::Descartar})
-        resultados->BarraFerramentas()->BotaoDe(b)->hide();
+        esconde(resultados->BarraFerramentas(), b);
     resultados->BarraFerramentas()->BotaoDe(TFrameDBToolBar::Excluir)->setToolTip(QStringLiteral("Excluir anexo"));
     exames->PainelCampos()->setVisible(ex);
     resultados->PainelCampos()->hide();
@@ -757,7 +763,10 @@ QStringList TFormAtendimento::TextosTotais() const
 
 void TFormAtendimento::buscaPorNumero(const QString &n)
 {
-    // as a click on the title "Número": the search column, its label and the order
+    // as a click on the title "Número": the search column, its label and the order (a
+    // list never read yet is opened empty first, so that it knows its columns)
+    if (!Registro()->Lista()->Aberto())
+        Registro()->Pesquisa()->AbreVazia();
     if (Registro()->Pesquisa()->ColunaBusca() != cNumero)
         emit Pesquisa()->Grade()->tituloClicado(cNumero);
     Pesquisa()->CaixaBusca()->setText(n);
@@ -769,7 +778,10 @@ void TFormAtendimento::MostraNumero(const QString &numero)
     if (n.isEmpty())
         return;
     buscaPorNumero(n);
+    Pesquisa()->Temporizador()->stop();
     Registro()->Pesquisa()->Busca(n);
+    if (const auto numero = InteiroSQL(n))
+        Registro()->Lista()->Localiza(cNumero, *numero);
     Paginas()->setCurrentWidget(PaginaManutencao());
     Registro()->CarregaEscolhido(true);
 }

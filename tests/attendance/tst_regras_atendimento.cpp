@@ -47,6 +47,8 @@ private slots:
     void subtotal();
     void medicoExecutante();
     void totais();
+    void devolveAgenda_data();
+    void devolveAgenda();
 };
 
 void TstRegrasAtendimento::init()
@@ -320,6 +322,36 @@ void TstRegrasAtendimento::totais()
     QCOMPARE(ValorReais(t->aPagar), QStringLiteral("R$ 80,00"));
     QCOMPARE(ValorReais(1234567), QStringLiteral("R$ 12.345,67"));
     QCOMPARE(LeTotais(db(), 77)->aPagar, 0);
+}
+
+void TstRegrasAtendimento::devolveAgenda_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QString>("esperado");   // status:NroConsulta:NroExame:Usu_Update per appointment
+    QTest::newRow("consulta") << "C" << "C:-:-:7 P:-:-:7 R:-:9:- R:8:-:-";
+    QTest::newRow("exame") << "E" << "R:9:-:- R:9:-:- C:-:-:7 R:8:-:-";
+}
+
+void TstRegrasAtendimento::devolveAgenda()
+{
+    QFETCH(QString, tipo);
+    QFETCH(QString, esperado);
+    QVERIFY(ExecutaSql(
+        QStringList{QStringLiteral("insert into AgendaMedica (AgMedCod, AgMedStatus, AgMedStatusAnterior, NroConsulta) "
+                                   "values (1, 'R', 'C', 9)"),
+                    QStringLiteral("insert into AgendaMedica (AgMedCod, AgMedStatus, NroConsulta) values (2, 'R', 9)"),
+                    QStringLiteral("insert into AgendaMedica (AgMedCod, AgMedStatus, AgMedStatusAnterior, NroExame) "
+                                   "values (3, 'R', 'C', 9)"),
+                    QStringLiteral("insert into AgendaMedica (AgMedCod, AgMedStatus, NroConsulta) values (4, 'R', 8)")},
+        db()));
+    QVERIFY(ExecutaSql(DevolveAgenda(db(), tipo, 9, 7), db()));
+    QCOMPARE(RetornaSqlLista(QStringLiteral("select AgMedStatus || ':' || coalesce(cast(NroConsulta as varchar(5)), '-') "
+                                            "|| ':' || coalesce(cast(NroExame as varchar(5)), '-') || ':' || "
+                                            "coalesce(cast(Usu_Update as varchar(5)), '-') from AgendaMedica "
+                                            "order by AgMedCod"),
+                             QStringLiteral(" "), db())
+                 .trimmed(),
+             esperado);
 }
 
 QTEST_GUILESS_MAIN(TstRegrasAtendimento)
