@@ -24,6 +24,7 @@
 #include "PesquisaLista.h"
 #include "PainelPesquisa.h"
 #include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QLineEdit>
 #include <QToolButton>
@@ -84,6 +85,7 @@ private slots:
     void dataEHora();
     void guiaEmPdf();
     void abertoPorNumero();
+    void solicitarEExcluirExame();
 };
 
 void TstAtendimentos::init()
@@ -518,6 +520,47 @@ void TstAtendimentos::abertoPorNumero()
     auto *g = abre<TFormExames>();
     g->MostraNumero(QStringLiteral("5"));
     QVERIFY(g->Registro()->Manutencao()->Vazio());
+}
+
+void TstAtendimentos::solicitarEExcluirExame()
+{
+    auto *f = abre<TFormConsultas>();
+    // browsing: nothing to request exams for
+    QVERIFY(!f->SolicitaExames());
+    QVERIFY(novo(f));
+    const qint64 temporario = f->Registro()->Codigo();
+    bool viu = false;
+    QuandoModal<TFormSelTiposExamesConsulta>([&viu](TFormSelTiposExamesConsulta *d) {
+        viu = true;
+        d->Alterna(1);   // AUDIOMETRIA
+        d->Alterna(2);   // HEMOGRAMA
+        d->findChild<QPushButton *>(QStringLiteral("BtnSelecionar"))->click();
+    });
+    QVERIFY(f->SolicitaExames());
+    QVERIFY(viu);
+    RegistroEditavel *e = f->Exames()->Registro();
+    QCOMPARE(e->Lista()->Quantidade(), 2);
+    QCOMPARE(AtendimentoTeste::Linhas(db(), temporario),
+             QStringLiteral("1:1:-:0.00:0.00:0.00:0.00:0.00 2:2:-:0.00:0.00:0.00:0.00:0.00"));
+    // a result of each exam; removing the audiometry takes its result along, in one unit
+    for (int tipo : {1, 2}) {
+        QVERIFY(e->Lista()->Localiza(QStringLiteral("TECodigo"), tipo));
+        const QString a = arquivo(QStringLiteral("r%1.txt").arg(tipo), "x");
+        TFormAtendimento::EscolheArquivo = [a](QWidget *) { return a; };
+        msg->Responde(true);
+        QVERIFY(f->AdicionaAnexo());
+    }
+    QCOMPARE(f->Resultados()->Registro()->Lista()->Quantidade(), 2);
+    QVERIFY(e->Lista()->Localiza(QStringLiteral("TECodigo"), 1));
+    msg->Responde(true);
+    QVERIFY(e->Excluir());
+    QCOMPARE(RetornaSqlLista(QStringLiteral("select T from (select TECodigo as T from ConsultasExames union all "
+                                            "select 10 + TECodigo from ConsultasAnexos) U order by T"),
+                             QStringLiteral(" "), db()),
+             QStringLiteral("2 12 "));
+    QCOMPARE(f->Resultados()->Registro()->Lista()->Quantidade(), 1);
+    QVERIFY(ambiente->direitos.pedidos.contains(QStringLiteral("Atendimento: Consultas|E")));
+    QVERIFY(ambiente->direitos.pedidos.contains(QStringLiteral("Atendimento: Consultas: Resultados|I")));
 }
 
 QTEST_MAIN(TstAtendimentos)
