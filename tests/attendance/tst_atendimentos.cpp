@@ -21,6 +21,7 @@
 #include "Sessao.h"
 #include "TFormSelTiposExamesConsulta.h"
 #include "TFrameDBToolBar.h"
+#include "TFormSel.h"
 #include "PesquisaLista.h"
 #include "PainelPesquisa.h"
 #include <QLabel>
@@ -86,6 +87,7 @@ private slots:
     void guiaEmPdf();
     void abertoPorNumero();
     void solicitarEExcluirExame();
+    void medicoExecutantePelaTela();
 };
 
 void TstAtendimentos::init()
@@ -561,6 +563,41 @@ void TstAtendimentos::solicitarEExcluirExame()
     QCOMPARE(f->Resultados()->Registro()->Lista()->Quantidade(), 1);
     QVERIFY(ambiente->direitos.pedidos.contains(QStringLiteral("Atendimento: Consultas|E")));
     QVERIFY(ambiente->direitos.pedidos.contains(QStringLiteral("Atendimento: Consultas: Resultados|I")));
+}
+
+namespace {
+void escolheMedico(qint64 codigo)
+{
+    QuandoModal<TFormSel>([codigo](TFormSel *d) {
+        d->Pesquisa()->DefineTodos(true);
+        d->Lista()->Localiza(QStringLiteral("ForCod"), codigo);
+        d->Selecionar();
+    });
+}
+} // namespace
+
+void TstAtendimentos::medicoExecutantePelaTela()
+{
+    auto *f = abre<TFormExames>();
+    QVERIFY(novo(f, 0));
+    const qint64 n = f->Registro()->Codigo();
+    // the performing doctor first, then the exam types priced for him and the company
+    escolheMedico(11);
+    QuandoModal<TFormSelTiposExamesConsulta>([](TFormSelTiposExamesConsulta *d) {
+        d->Alterna(1);   // AUDIOMETRIA
+        d->Selecionar();
+        d->accept();
+    });
+    QVERIFY(f->SolicitaExames());
+    QCOMPARE(AtendimentoTeste::Linhas(db(), n), QStringLiteral("1:1:11:50.00:0.00:50.00:25.00:0.00"));
+    QCOMPARE(f->Exames()->Registro()->Lista()->Quantidade(), 1);
+    // one row: no question; the fee of the new doctor, the package kept
+    escolheMedico(10);
+    msg->Limpa();
+    QVERIFY(f->AlteraMedicoExame());
+    QVERIFY(msg->Textos().isEmpty());
+    QCOMPARE(AtendimentoTeste::Linhas(db(), n), QStringLiteral("1:1:10:50.00:0.00:50.00:20.00:0.00"));
+    QCOMPARE(f->Exames()->Registro()->Valor(QStringLiteral("Medico")).toString(), QStringLiteral("DR. PAULO"));
 }
 
 QTEST_MAIN(TstAtendimentos)
