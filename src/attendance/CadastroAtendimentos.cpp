@@ -272,6 +272,9 @@ DefinicaoCadastro TFormAtendimento::definicaoExames()
         d.linhas = {{cDesconto, cSubtotal}};
         d.aoSairDoCampo = [this](RegistroEditavel &r, const QString &coluna) { alteraDesconto(r, coluna); };
     }
+    d.detalheExclusao = [est](const RegistroEditavel &r) {
+        return QStringLiteral("Exame : ") + est->tipoExame(r.Valor(QStringLiteral("TECodigo")));
+    };
     // the exam's result files go with it, in the delete's unit
     d.antesDeExcluir = [](RegistroEditavel &r, qint64) -> QStringList {
         const auto numero = codigo(r.Valor(cNumero));
@@ -298,6 +301,10 @@ DefinicaoCadastro TFormAtendimento::definicaoResultados()
     d.lista = {{QStringLiteral("Exame"), QStringLiteral("Exame"), TipoDado::Texto, 2, 24,
                 [est](const QSqlRecord &r) -> QVariant { return est->tipoExame(r.value(QStringLiteral("TECodigo"))); }},
                {QStringLiteral("ConsAnArquivoNome"), QStringLiteral("Resultado"), TipoDado::Texto, 2, 30}};
+    d.detalheExclusao = [est](const RegistroEditavel &r) {
+        return QStringLiteral("Exame : ") + est->tipoExame(r.Valor(QStringLiteral("TECodigo"))) + QuebraLinha()
+               + QStringLiteral("Resultado : ") + r.Texto(QStringLiteral("ConsAnArquivoNome"));
+    };
     return d;
 }
 

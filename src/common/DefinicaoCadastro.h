@@ -176,6 +176,8 @@ struct DefinicaoCadastro {
     // Statements run inside a delete's unit, after the reference checks and the
     // confirmation, before the row itself goes (the main contact passed on, ...).
     std::function<QStringList(RegistroEditavel &, qint64 codigo)> antesDeExcluir;
+    // The record named under the deletion's question ("Exame : AUDIOMETRIA").
+    std::function<QString(const RegistroEditavel &)> detalheExclusao;
     // Further checks of a delete, after the references (show their own message).
     std::function<bool(RegistroEditavel &, qint64 codigo)> validaExclusao;
     // A temporary negative code: a new record is stored at once under a number that is

@@ -676,7 +676,7 @@ bool RegistroEditavel::Excluir()
         return false;
     if (!permite(QStringLiteral("E")))
         return false;
-    if (!ConfirmaExclusao())
+    if (!ConfirmaExclusao(def.detalheExclusao ? def.detalheExclusao(*this) : QString()))
         return false;
     defineEstado(Excluindo);
     // the record, what must change before it goes, and its children: one unit

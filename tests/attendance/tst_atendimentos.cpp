@@ -556,11 +556,18 @@ void TstAtendimentos::solicitarEExcluirExame()
     QVERIFY(e->Lista()->Localiza(QStringLiteral("TECodigo"), 1));
     msg->Responde(true);
     QVERIFY(e->Excluir());
+    QCOMPARE(msg->Textos().last(), QStringLiteral("Deseja realmente excluir este(s) registro(s) ?\r\nExame : AUDIOMETRIA"));
     QCOMPARE(RetornaSqlLista(QStringLiteral("select T from (select TECodigo as T from ConsultasExames union all "
                                             "select 10 + TECodigo from ConsultasAnexos) U order by T"),
                              QStringLiteral(" "), db()),
              QStringLiteral("2 12 "));
     QCOMPARE(f->Resultados()->Registro()->Lista()->Quantidade(), 1);
+    msg->Responde(true);
+    QVERIFY(f->Resultados()->Registro()->Excluir());
+    QCOMPARE(msg->Textos().last(), QStringLiteral("Deseja realmente excluir este(s) registro(s) ?\r\nExame : HEMOGRAMA"
+                                                  "\r\nResultado : r2.txt"));
+    QCOMPARE(valor(QStringLiteral("select count(*) from ConsultasAnexos")), QStringLiteral("0"));
+    QVERIFY(ambiente->direitos.pedidos.contains(QStringLiteral("Atendimento: Consultas: Resultados|E")));
     QVERIFY(ambiente->direitos.pedidos.contains(QStringLiteral("Atendimento: Consultas|E")));
     QVERIFY(ambiente->direitos.pedidos.contains(QStringLiteral("Atendimento: Consultas: Resultados|I")));
 }
