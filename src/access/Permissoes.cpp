@@ -212,4 +212,7 @@ void InstalaPermissoes()
     GanchosAcesso::PermissoesTela = [](const QString &texto, const QString &letra) {
         return PermissoesTela(texto, letra);
     };
+    GanchosAcesso::PermissoesTelaSilenciosa = [](const QString &texto, const QString &letra) {
+        return PermissoesTela(texto, letra, false);
+    };
 }

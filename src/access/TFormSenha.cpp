@@ -127,6 +127,8 @@ void InstalaLiberacaoSupervisor()
         Sessao::LimpaAreaTroca();
         Sessao::AreaTroca(1) = texto;
         AbreTelaModal(new TFormSenha);
-        return GanchosAcesso::Liberacao{Sessao::AreaTroca(2).toBool(), Sessao::AreaTroca(5).toString()};
+        const bool concedida = Sessao::AreaTroca(2).toBool();
+        return GanchosAcesso::Liberacao{concedida, Sessao::AreaTroca(5).toString(),
+                                        concedida ? Sessao::AreaTroca(3).toInt() : -1};
     };
 }

@@ -12,6 +12,7 @@
 #include "TFormMedicos.h"
 #include "TFormTiposExames.h"
 #include "TFormPacientes.h"
+#include "CadastroAtendimentos.h"
 #include "TFormRelConsultas.h"
 #include "TFormTabelaPrecoEmpresas.h"
 #include "TFormTabelaPrecoMedicos.h"
@@ -95,9 +96,9 @@ QList<ItemMenu> montaItens()
 
         // ATENDIMENTO
         {.pagina = P::Atendimento, .nome = "BtnConsultas", .legenda = {"Consultas"},
-         .permissao = T::Consultas, .tela = aEscrever /* TFormConsultas */},
+         .permissao = T::Consultas, .tela = TelaDe<TFormConsultas>()},
         {.pagina = P::Atendimento, .nome = "BtnExames", .legenda = {"Exames"},
-         .permissao = T::Exames, .tela = aEscrever /* TFormExames */},
+         .permissao = T::Exames, .tela = TelaDe<TFormExames>()},
         {.pagina = P::Atendimento, .nome = "BtnRelConsultas", .legenda = {"Relatório de", "Atendimento"},
          .permissao = T::RelatorioAtendimentos, .tela = TelaDe<TFormRelConsultas>()},
 

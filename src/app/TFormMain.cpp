@@ -1,4 +1,6 @@
 #include "TFormMain.h"
+#include "CadastroAtendimentos.h"
+#include "Telas.h"
 #include "BarraMenu.h"
 #include "ConectaBanco.h"
 #include "EsperaBanco.h"
@@ -272,3 +274,20 @@ void TFormMain::closeEvent(QCloseEvent *e)
     e->accept();
     GanchosSessao::Encerra();
 }
+
+namespace {
+template <class T>
+QWidget *abrePorNumero(const QString &numero)
+{
+    if (numero.trimmed().isEmpty())
+        return nullptr;
+    T *f = AbreTela<T>(true);
+    if (f)
+        f->MostraNumero(numero);
+    return f;
+}
+} // namespace
+
+QWidget *TFormMain::AbreExamesDaConsulta(const QString &numero) { return abrePorNumero<TFormExames>(numero); }
+
+QWidget *TFormMain::AbreConsultaPorNumero(const QString &numero) { return abrePorNumero<TFormConsultas>(numero); }

@@ -29,6 +29,12 @@ public:
 
     static TFormMain *Instancia();
 
+    // The medical agenda's openers: a new exam attendance (TFormExames), respectively
+    // consultation (TFormConsultas), window showing that number on its record page.
+    // Nothing for an empty number; otherwise the window.
+    static QWidget *AbreExamesDaConsulta(const QString &numero);
+    static QWidget *AbreConsultaPorNumero(const QString &numero);
+
     // The menu: tabs over the button bar (MenuPrincipal). After a login the bar is
     // opened and pinned (MostraMenu, FixaMenu); FechaMenu closes it when the user
     // is changed.

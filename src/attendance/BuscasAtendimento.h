@@ -1,16 +1,30 @@
 #pragma once
 #include "DefinicaoBusca.h"
 #include "DefinicaoSelecao.h"
+#include <QSqlDatabase>
+#include <optional>
 
-// Lookups of the attendance screens that no registry offers yet. A doctor is a
-// supplier marked ForMedico = 'S'; until the doctors' registry brings its own selection
-// dialog, a plain one over those rows stands in. Screens take the lookup from here, so
-// only this file changes when that dialog exists.
+// The doctors, patients and exam types the attendance screens pick, in one place: the
+// lookup fields (CampoBusca) and their selection dialogs. The doctors' and exam types'
+// own registries can take the dialogs' place here later.
 namespace BuscasAtendimento {
 
-// "Selecione um médico": slot 1 ForCod, slot 2 ForNome, slot 3 ForNomeFantasia.
-DefinicaoSelecao SelecaoMedico();
-// The doctor's code box: the trade name, else the name; "Médico não cadastrado!".
+// "Selecione um Médico": doctors (Fornecedores with ForMedico "S"); slot 1 ForCod.
+DefinicaoSelecao SelecaoMedicos();
+// "Selecione um tipo de exame"; slot 1 TECodigo.
+DefinicaoSelecao SelecaoTiposExames();
+
+// A doctor's code: trade name, else name; "Médico não cadastrado.".
 DefinicaoBusca Medico();
+// A patient's code (not a company's); "Paciente não cadastrado.".
+DefinicaoBusca Paciente();
+// An exam type's code.
+DefinicaoBusca TipoExame();
+
+// The doctor chosen in the dialog (nothing when cancelled).
+std::optional<qint64> EscolheMedico(const QSqlDatabase &db = QSqlDatabase::database());
+
+// The name shown for a doctor: trade name, else name ("" when none).
+QString NomeMedico(const QSqlDatabase &db, qint64 codigo);
 
 } // namespace BuscasAtendimento

@@ -1,5 +1,5 @@
 #include "TFormRelConsultas.h"
-#include "BuscasAtendimento.h"
+#include "BuscasClinica.h"
 #include "CampoBusca.h"
 #include "TFormSelEmpresa.h"
 #include "TFormSelPacientes.h"
@@ -61,7 +61,7 @@ TFormRelConsultas::TFormRelConsultas(QWidget *parent, const QSqlDatabase &d) : Q
         c->Nome()->setObjectName(QStringLiteral("lbNome") + nome);
         return c;
     };
-    medico = filtro(BuscasAtendimento::Medico(), QStringLiteral("Medico"));
+    medico = filtro(BuscaMedicos(), QStringLiteral("Medico"));
     paciente = filtro(BuscaPaciente(), QStringLiteral("Paciente"));
     empresa = filtro(BuscaEmpresa(), QStringLiteral("Empresa"));
     auto *grade = new QGridLayout;

@@ -150,9 +150,11 @@ struct DefinicaoCadastro {
     // (0: dates are typed in the search box).
     int intervaloBuscaData = 0;
     bool limpaBuscaAoFocar = false; // the search box is cleared when it gets the focus
-    // The listing reads this table expression instead of 'tabela' (a join that brings the
-    // name of a code: "(select t.*, c.CliNome from ... left join ...) L"), so that the
-    // name is shown, searched and ordered; the columns it adds to the table's own are
+    // What the listing reads from when it is not 'tabela' alone: a derived table that
+    // joins the names shown beside the codes ("(select C.*, P.CliNome Paciente from
+    // Consultas C left join Clientes P on ...) Consultas"), so that they can be searched
+    // and ordered. With one record set for both pages the list reads 'tabela'. The
+    // columns the join adds to the table's own, when the record set carries them, are
     // named in 'colunasLidas' and never written.
     QString origemLista;
     QStringList colunasLidas;
@@ -185,6 +187,8 @@ struct DefinicaoCadastro {
     // Statements run inside a delete's unit, after the reference checks and the
     // confirmation, before the row itself goes (the main contact passed on, ...).
     std::function<QStringList(RegistroEditavel &, qint64 codigo)> antesDeExcluir;
+    // The record named under the deletion's question ("Exame : AUDIOMETRIA").
+    std::function<QString(const RegistroEditavel &)> detalheExclusao;
     // Further checks of a delete, after the references (show their own message); run, as
     // the references, before the question and again inside the delete's unit.
     std::function<bool(RegistroEditavel &, qint64 codigo)> validaExclusao;

@@ -12,12 +12,18 @@ namespace GanchosAcesso {
 using VerificaPermissao = std::function<bool(const QString &texto, const QString &letra)>;
 extern VerificaPermissao PermissoesTela;
 bool Permite(const QString &texto, const QString &letra);
+// The same check without its refusal message (a right asked to decide what a screen
+// shows: the editable date of an attendance, a discount raised without a release).
+// Falls back to PermissoesTela while nothing silent is plugged in.
+extern VerificaPermissao PermissoesTelaSilenciosa;
+bool PermiteSilencioso(const QString &texto, const QString &letra);
 
-// A supervisor release asked for a rights text: whether it was granted and the login
-// name (Nick) of the user who released it.
+// A supervisor release asked for a rights text: whether it was granted, the login
+// name (Nick) and the code of the user who released it.
 struct Liberacao {
     bool concedida = false;
     QString nick;
+    int usuario = -1;
 };
 using PedeLiberacao = std::function<Liberacao(const QString &texto)>;
 extern PedeLiberacao LiberacaoSupervisor;

@@ -53,7 +53,7 @@ RegistroEditavel::RegistroEditavel(const DefinicaoCadastro &d, const QSqlDatabas
 
     PesquisaLista::Definicao p;
     p.modo = PesquisaLista::Modo::Cadastro;
-    p.tabela = def.origemLista.isEmpty() ? def.tabela : def.origemLista;
+    p.tabela = def.origemLista.isEmpty() || def.conjuntoUnico ? def.tabela : def.origemLista;
     p.chave = def.chave;
     p.colunas = def.lista;
     p.todasColunas = def.conjuntoUnico;
@@ -694,7 +694,7 @@ bool RegistroEditavel::Excluir()
         return false;
     if (!permite(QStringLiteral("E")))
         return false;
-    if (!ConfirmaExclusao())
+    if (!ConfirmaExclusao(def.detalheExclusao ? def.detalheExclusao(*this) : QString()))
         return false;
     defineEstado(Excluindo);
     ModeloRegistros::ConcluiLeituras(db);

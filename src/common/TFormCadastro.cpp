@@ -144,14 +144,21 @@ void TFormCadastro::AdicionaBotaoRodape(QAbstractButton *botao)
     linhaRodape->insertWidget(1, botao);
 }
 
-PaginaFilha *TFormCadastro::AdicionaFilho(const DefinicaoCadastro &d, const QString &titulo)
+PaginaFilha *TFormCadastro::AdicionaFilho(const DefinicaoCadastro &d, const QString &titulo, QWidget *recipiente)
 {
     auto *f = new PaginaFilha(d, registro, nullptr, registro->Banco());
     filhas.append(f);
-    paginas->addTab(f, titulo);
+    if (recipiente) {
+        if (!recipiente->layout())
+            new QVBoxLayout(recipiente);
+        recipiente->layout()->addWidget(f);
+    } else {
+        paginas->addTab(f, titulo);
+    }
+    QWidget *pagina = recipiente ? paginaManutencao : f;
     RegistroEditavel *r = f->Registro();
-    connect(r, &RegistroEditavel::edicaoIniciada, this, [this, f] {
-        paginas->setCurrentWidget(f);
+    connect(r, &RegistroEditavel::edicaoIniciada, this, [this, pagina] {
+        paginas->setCurrentWidget(pagina);
         MostraAbas(paginas, false);
     });
     connect(r, &RegistroEditavel::edicaoEncerrada, this, [this] {
@@ -159,10 +166,12 @@ PaginaFilha *TFormCadastro::AdicionaFilho(const DefinicaoCadastro &d, const QStr
             MostraAbas(paginas, true);
     });
     // the rows follow the record shown while their page is in view
-    connect(registro->Manutencao(), &ConjuntoRegistros::mudou, f, [this, f] {
-        if (paginas->currentWidget() == f)
+    connect(registro->Manutencao(), &ConjuntoRegistros::mudou, f, [this, f, pagina] {
+        if (paginas->currentWidget() == pagina)
             f->Registro()->AcompanhaPai();
     });
+    if (recipiente)
+        f->setProperty("naManutencao", true);
     return f;
 }
 
@@ -233,7 +242,7 @@ void TFormCadastro::paginaMudou(int indice)
     if (pagina != paginaListagem && registro->EstadoEdicao() == RegistroEditavel::Navegando)
         registro->CarregaEscolhido();
     for (PaginaFilha *f : std::as_const(filhas))
-        if (f == pagina)
+        if (f == pagina || (pagina == paginaManutencao && f->property("naManutencao").toBool()))
             f->Registro()->AcompanhaPai();
 }
 

@@ -60,8 +60,11 @@ public:
     void AdicionaPagina(QWidget *pagina, const QString &titulo);
     void RegistraPainel(QWidget *painel);
     // A page of child records: its list follows the record shown, its edits hide the
-    // other pages, and closing the screen asks about its pending row too.
-    PaginaFilha *AdicionaFilho(const DefinicaoCadastro &definicao, const QString &titulo);
+    // other pages, and closing the screen asks about its pending row too. With a
+    // 'recipiente' (a group box of page "Manutenção") the rows are laid in it instead of
+    // a page of their own, beside the record they belong to (an attendance's exams).
+    PaginaFilha *AdicionaFilho(const DefinicaoCadastro &definicao, const QString &titulo,
+                               QWidget *recipiente = nullptr);
     const QList<PaginaFilha *> &PaginasFilhas() const { return filhas; }
     // A button beside the editing toolbar of page "Manutenção".
     void AdicionaBotaoRodape(QAbstractButton *botao);

@@ -63,6 +63,18 @@ const Definicao definicoes[] = {
     {"Banco/KeepaliveTentativas", "3"},
     // Backup folder written into a database marked as a test database.
     {"Testes/DiretorioBackup", "/opt/quorvix (TESTES)/backup/"},
+    // The clinic as the exam guide names it (company name, tax number, state
+    // registration, address, postal code, city, state, two phones); the city also
+    // heads the date written in full at the guide's foot.
+    {"Clinica/RazaoSocial", ""},
+    {"Clinica/CNPJ", ""},
+    {"Clinica/InscEstadual", ""},
+    {"Clinica/Endereco", ""},
+    {"Clinica/CEP", ""},
+    {"Clinica/Cidade", ""},
+    {"Clinica/UF", ""},
+    {"Clinica/Fone1", ""},
+    {"Clinica/Fone2", ""},
 };
 
 QHash<QString, QString> &substituicoes()

@@ -256,15 +256,18 @@ void TFormProntuario::MostraPaciente(qint64 codigoPaciente)
 
 void TFormProntuario::carregaAtendimentos(qint64 manterNumero)
 {
-    // Attendances whose doctor row is missing are not listed.
+    // Attendances whose doctor code names a missing row are not listed; an exam
+    // attendance without a requesting doctor is. A new attendance still under its
+    // temporary number (below 1) is not an attendance yet.
     const QString sql =
         QStringLiteral("select C.ConsNumero, C.ConsData, "
                        "case C.ConsTipo when 'C' then 'Consulta' when 'E' then 'Exame' else '' end as ConsTipo, "
                        "C.ConsDescricao, M.ForNome as NomeMedico "
                        "from Consultas C "
                        "inner join Clientes P on P.CliCodigo = C.ConsPaciente "
-                       "inner join Fornecedores M on M.ForCod = C.ConsMedico "
-                       "where C.ConsPaciente = ") +
+                       "left join Fornecedores M on M.ForCod = C.ConsMedico "
+                       "where (C.ConsMedico is null or M.ForCod is not null) and C.ConsNumero > 0 "
+                       "and C.ConsPaciente = ") +
         QString::number(paciente) + QStringLiteral(" order by ") + ordem +
         (descendente ? QStringLiteral(" desc") : QString()) + QStringLiteral(", C.ConsNumero") +
         (descendente ? QStringLiteral(" desc") : QString());
@@ -330,14 +333,15 @@ void TFormProntuario::atendimentoAtual()
     descricao->setPlainText(
         tem ? atendimentos->Valor(linha, atendimentos->Coluna(QStringLiteral("ConsDescricao"))).toString() : QString());
 
-    // Exams whose doctor row is missing are not listed.
+    // Exams whose doctor code names a missing row are not listed; the exams a
+    // consultation requested (no performing doctor) are.
     const QString cod = QString::number(cons);
     exames->Abre(db,
                  QStringLiteral("select E.ConsExSeq, T.TEDescricao as Exame, M.ForNome as NomeMedico "
                                 "from ConsultasExames E "
                                 "inner join TiposExames T on T.TECodigo = E.TECodigo "
-                                "inner join Fornecedores M on M.ForCod = E.ConsExMedico "
-                                "where E.ConsNumero = ") +
+                                "left join Fornecedores M on M.ForCod = E.ConsExMedico "
+                                "where (E.ConsExMedico is null or M.ForCod is not null) and E.ConsNumero = ") +
                      cod + QStringLiteral(" order by E.ConsExSeq"),
                  objectName());
     exames->CarregaTudo();

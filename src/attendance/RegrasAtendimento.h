@@ -1,0 +1,134 @@
+#pragma once
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+// The rules of an attendance (a consultation "C" or an exam attendance "E"), without
+// widgets: the exam rows priced from the company's and the doctor's tables valid at the
+// attendance's moment, the patient's data copied into the attendance, the age, the
+// discount and subtotal of an exam row, the performing doctor, the totals and what a
+// deletion must give back. Money is kept in cents.
+namespace RegrasAtendimento {
+
+using Centavos = qint64;
+
+// "12.50", "12,5", "" (0) as cents; nothing for a text that is no amount.
+std::optional<Centavos> LeValor(const QString &texto);
+// 1250 -> "12.50" (as SQL and the record layer hold decimals).
+QString ValorSQL(Centavos valor);
+// 1234567 -> "R$ 12.345,67" (the totals of the exam screen).
+QString ValorReais(Centavos valor);
+
+// Where the exam-type dialog adds its rows.
+enum class Origem { Consultas, Exames, Agenda };
+// "Consultas", "Exames", "Agenda" (slot 3 of the dialog); nothing for another text.
+std::optional<Origem> OrigemDe(const QString &texto);
+
+// --- prices ------------------------------------------------------------------------------
+struct Precos {
+    Centavos empresa = 0;   // company price table (TPEEValor)
+    Centavos medico = 0;    // doctor's fee (TPMEValor)
+    Centavos pacote = 0;    // doctor's package fee (TPMEPacoteValor)
+};
+// The prices of each exam type at 'momento': the company's table (empresa, -1 none) and
+// the doctor's table (medico, 0 or -1 none) whose validity contains the moment; a
+// missing company, doctor, table or row gives 0.00. One statement for every type.
+// Nothing when the read failed (the failure already logged and told): the caller
+// stops and stores no price.
+std::optional<QHash<int, Precos>> LePrecos(const QSqlDatabase &db, qint64 empresa, qint64 medico,
+                                           const QList<int> &tipos, const QDateTime &momento,
+                                           const QString &tela = QString());
+
+// The exam rows added by the exam-type dialog, in the order the dialog shows them. For
+// "Consultas" and "Exames": sequences from the attendance's highest plus one, one per
+// chosen type (a type the attendance already has keeps its row and prices, its number
+// is not used), the prices of LePrecos with the doctor as performing doctor (none for
+// 0). For "Agenda": rows of AgendaMedicaExames of the appointment, without prices. One
+// unit: a failed read of the prices or of the sequence inserts nothing. 'comandos'
+// counts the statements run (for the benchmark).
+bool LancaExames(const QSqlDatabase &db, Origem origem, qint64 numero, qint64 medico, qint64 empresa,
+                 const QDateTime &momento, const QList<int> &tipos, const QString &tela = QString(),
+                 int *comandos = nullptr);
+
+// --- patient ------------------------------------------------------------------------------
+struct DadosPaciente {
+    bool existe = false;          // a person's row of Clientes (not a company)
+    QDateTime nascimento;         // invalid when none
+    std::optional<qint64> empresa;
+    QString matricula;
+    QDateTime ultimoAtendimento;  // previous attendance of the same kind; invalid when none
+    QString formaCobranca;        // "E": billing mode of the company's table valid at 'momento'
+};
+// The patient's data copied into an attendance of kind 'tipo' numbered 'numero' (a
+// temporary number counts as later than every numbered one). Nothing when the read
+// failed.
+std::optional<DadosPaciente> LePaciente(const QSqlDatabase &db, qint64 paciente, const QString &tipo, qint64 numero,
+                                        const QDateTime &momento, const QString &tela = QString());
+// The billing mode of the company's table valid at the moment ("" none; nothing when
+// the read failed).
+std::optional<QString> FormaCobranca(const QSqlDatabase &db, qint64 empresa, const QDateTime &momento,
+                                     const QString &tela = QString());
+// Completed years at the attendance's date; 0 when a date is missing or the birth is
+// not earlier.
+int Idade(const QDateTime &atendimento, const QDateTime &nascimento);
+// The first other attendance of that kind, doctor and patient on the same day (-1 none;
+// nothing when the read failed).
+std::optional<qint64> MesmoDia(const QSqlDatabase &db, const QString &tipo, qint64 medico, qint64 paciente,
+                               const QDate &dia, qint64 numeroProprio, const QString &tela = QString());
+
+// --- discount and subtotal of an exam row --------------------------------------------------
+struct LinhaExame {
+    Centavos unitario = 0;
+    Centavos desconto = 0;
+    Centavos subtotal = 0;
+    int autorizadoUsuario = -1;   // -1: none
+    QDateTime autorizadoData;     // invalid: none
+};
+struct Alteracao {
+    bool aceita = false;
+    LinhaExame linha;             // the row's values when accepted (unchanged otherwise)
+    QString mensagem;             // told before the refusal or the release
+    bool pediuLiberacao = false;
+};
+// Who may raise a discount: 'temDireito' (the logged user holds the right, -> the
+// logged user) or the release asked through 'libera' (the releasing user's code;
+// nothing when refused). 'agora' is the authorisation's moment.
+struct Autorizacao {
+    bool temDireito = false;
+    int usuarioLogado = -1;
+    std::function<std::optional<int>()> libera;
+    QDateTime agora;
+};
+// The discount typed (nothing: the box emptied) against the remembered discount.
+Alteracao AlteraDesconto(const LinhaExame &linha, Centavos lembrado, std::optional<Centavos> desconto,
+                         const Autorizacao &a);
+// The subtotal typed (nothing: the box emptied) against the remembered subtotal.
+Alteracao AlteraSubtotal(const LinhaExame &linha, Centavos lembrado, std::optional<Centavos> subtotal,
+                         const Autorizacao &a);
+
+// --- performing doctor, totals, deletion -------------------------------------------------
+// The performing doctor of one row (seq) or of every row of the attendance (seq -1):
+// the doctor and his fee of the table valid at 'momento' (0.00 without one), the
+// doctor's discount cleared; package and company columns untouched. One unit.
+bool AlteraMedico(const QSqlDatabase &db, qint64 numero, int seq, qint64 medico, const QDateTime &momento,
+                  const QString &tela = QString());
+
+struct Totais {
+    Centavos exames = 0;     // sum of the company's prices
+    Centavos aPagar = 0;     // sum of the subtotals
+    Centavos Desconto() const { return exames - aPagar; }
+};
+std::optional<Totais> LeTotais(const QSqlDatabase &db, qint64 numero, const QString &tela = QString());
+
+// What a deletion of an attendance of kind 'tipo' runs with its row, in the same unit:
+// the agenda appointment that produced it given back (its previous status, "P" when
+// none). The exam rows and result files go with the record's children.
+QStringList DevolveAgenda(const QSqlDatabase &db, const QString &tipo, qint64 numero, int usuario);
+
+} // namespace RegrasAtendimento

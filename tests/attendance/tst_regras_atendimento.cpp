@@ -1,0 +1,358 @@
+#include "AtendimentoTeste.h"
+#include "BancoTeste.h"
+#include "Dialeto.h"
+#include "MensageiroRoteiro.h"
+#include "NFuncoesADO.h"
+#include "RegrasAtendimento.h"
+#include "SessaoTeste.h"
+#include <QtTest>
+
+using namespace RegrasAtendimento;
+
+// The attendance rules on both engines: prices of the tables valid at the attendance's
+// moment, exam rows numbered in the dialog's order with duplicates skipped, a failed
+// price read that stores nothing, the patient's data, the age, the discount and
+// subtotal of an exam row, the performing doctor, the totals.
+class TstRegrasAtendimento : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<BancoTeste> banco;
+    std::unique_ptr<MensageiroRoteiro> msg;
+    std::unique_ptr<SessaoTeste> sessao;
+    QSqlDatabase db() const { return banco->db; }
+    QString valor(const QString &sql) const { return RetornaSql(sql, db()).trimmed(); }
+    bool atendimento(qint64 numero, const QString &tipo, const QString &data, qint64 paciente = 1)
+    {
+        return ExecutaSql(QStringLiteral("insert into Consultas (ConsNumero, ConsTipo, ConsData, ConsPaciente) values "
+                                         "(%1, '%2', '%3', %4)")
+                              .arg(QString::number(numero), tipo, data, QString::number(paciente)),
+                          db());
+    }
+
+private slots:
+    void init();
+    void cleanup();
+    void precos_data();
+    void precos();
+    void sequenciasEDuplicados();
+    void agenda();
+    void leituraFalhaNaoGrava();
+    void paciente();
+    void idade_data();
+    void idade();
+    void desconto_data();
+    void desconto();
+    void subtotal_data();
+    void subtotal();
+    void medicoExecutante();
+    void totais();
+    void devolveAgenda_data();
+    void devolveAgenda();
+};
+
+void TstRegrasAtendimento::init()
+{
+    banco = std::make_unique<BancoTeste>();
+    QVERIFY(banco->Valido());
+    QVERIFY(AtendimentoTeste::CriaTabelas(db()));
+    QVERIFY(AtendimentoTeste::Clinica(db()));
+    sessao = std::make_unique<SessaoTeste>();
+    sessao->Entra(7);
+    sessao->FixaRelogio();
+    msg = std::make_unique<MensageiroRoteiro>();
+}
+
+void TstRegrasAtendimento::cleanup()
+{
+    msg.reset();
+    sessao.reset();
+    banco.reset();
+}
+
+void TstRegrasAtendimento::precos_data()
+{
+    QTest::addColumn<QDateTime>("momento");
+    QTest::addColumn<qint64>("medico");
+    QTest::addColumn<QString>("esperado");   // company:fee:package of exam type 1
+    const QDate inicio(2026, 3, 1), fim(2026, 3, 31);
+    QTest::newRow("dentro do período") << QDateTime(QDate(2026, 3, 15), QTime(10, 0)) << qint64(10)
+                                       << QStringLiteral("50.00:20.00:200.00");
+    QTest::newRow("primeiro dia, 00:00:00") << QDateTime(inicio, QTime(0, 0)) << qint64(10)
+                                            << QStringLiteral("50.00:20.00:200.00");
+    QTest::newRow("último dia, 23:59:59") << QDateTime(fim, QTime(23, 59, 59)) << qint64(10)
+                                          << QStringLiteral("50.00:20.00:200.00");
+    QTest::newRow("fora do período") << QDateTime(QDate(2026, 4, 1), QTime(0, 0)) << qint64(10)
+                                     << QStringLiteral("0.00:0.00:0.00");
+    QTest::newRow("médico sem tabela") << QDateTime(QDate(2026, 3, 15), QTime(10, 0)) << qint64(99)
+                                       << QStringLiteral("50.00:0.00:0.00");
+    QTest::newRow("médico sem pacote") << QDateTime(QDate(2026, 3, 15), QTime(10, 0)) << qint64(11)
+                                       << QStringLiteral("50.00:25.00:0.00");
+}
+
+void TstRegrasAtendimento::precos()
+{
+    QFETCH(QDateTime, momento);
+    QFETCH(qint64, medico);
+    QFETCH(QString, esperado);
+    QVERIFY(atendimento(5, QStringLiteral("E"), DataHoraISO(momento)));
+    QVERIFY(LancaExames(db(), Origem::Exames, 5, medico, 50, momento, {1}));
+    const QStringList campos = AtendimentoTeste::Linhas(db(), 5).split(QLatin1Char(':'));
+    QCOMPARE(campos.size(), 8);
+    // company price, discount 0.00, subtotal = price; fee; package
+    QCOMPARE(QStringList({campos.at(3), campos.at(6), campos.at(7)}).join(QLatin1Char(':')), esperado);
+    QCOMPARE(campos.at(4), QStringLiteral("0.00"));
+    QCOMPARE(campos.at(5), campos.at(3));
+    QCOMPARE(campos.at(2), QString::number(medico));
+}
+
+void TstRegrasAtendimento::sequenciasEDuplicados()
+{
+    const QDateTime m(QDate(2026, 3, 4), QTime(10, 20));
+    QVERIFY(atendimento(5, QStringLiteral("E"), DataHoraISO(m)));
+    QVERIFY(LancaExames(db(), Origem::Exames, 5, 10, 50, m, {3, 1}));
+    // the company's price of type 1 changes; the row it already has keeps its price
+    QVERIFY(ExecutaSql(QStringLiteral("update TabPrecoEmpresaExames set TPEEValor = 70.00 where TECodigo = 1"), db()));
+    int comandos = 0;
+    QVERIFY(LancaExames(db(), Origem::Exames, 5, 10, 50, m, {2, 1, 4}, QString(), &comandos));
+    QCOMPARE(AtendimentoTeste::Linhas(db(), 5),
+             QStringLiteral("1:3:10:80.00:0.00:80.00:0.00:0.00 2:1:10:50.00:0.00:50.00:20.00:200.00 "
+                            "3:2:10:40.00:0.00:40.00:15.00:150.00 5:4:10:0.00:0.00:0.00:0.00:0.00"));
+    // the sequence, the prices of every type, the insertion: whatever the number of types
+    QCOMPARE(comandos, 3);
+    // a consultation's request: no doctor, every price 0.00
+    QVERIFY(atendimento(6, QStringLiteral("C"), DataHoraISO(m)));
+    QVERIFY(LancaExames(db(), Origem::Consultas, 6, 0, -1, m, {1, 2}));
+    QCOMPARE(AtendimentoTeste::Linhas(db(), 6),
+             QStringLiteral("1:1:-:0.00:0.00:0.00:0.00:0.00 2:2:-:0.00:0.00:0.00:0.00:0.00"));
+    QVERIFY(msg->Textos().isEmpty());
+}
+
+void TstRegrasAtendimento::agenda()
+{
+    QVERIFY(ExecutaSql(QStringLiteral("insert into AgendaMedicaExames (AgMedCod, AgMedExSeq, TECodigo) values (4, 1, 2)"),
+                       db()));
+    QVERIFY(LancaExames(db(), Origem::Agenda, 4, 0, -1, QDateTime(), {1, 2, 3}));
+    QCOMPARE(RetornaSqlLista(QStringLiteral("select AgMedExSeq || ':' || TECodigo from AgendaMedicaExames where AgMedCod = 4 "
+                                            "order by AgMedExSeq"),
+                             QStringLiteral(" "), db()),
+             QStringLiteral("1:2 2:1 4:3 "));
+    QCOMPARE(valor(QStringLiteral("select count(*) from ConsultasExames")), QStringLiteral("0"));
+}
+
+void TstRegrasAtendimento::leituraFalhaNaoGrava()
+{
+    const QDateTime m(QDate(2026, 3, 4), QTime(10, 20));
+    QVERIFY(atendimento(5, QStringLiteral("E"), DataHoraISO(m)));
+    QVERIFY(ExecutaSql(QStringLiteral("drop table TabPrecoMedicoExames"), db()));
+    QVERIFY(!LancaExames(db(), Origem::Exames, 5, 10, 50, m, {1, 2}));
+    QCOMPARE(valor(QStringLiteral("select count(*) from ConsultasExames")), QStringLiteral("0"));
+    QCOMPARE(msg->Quantos(MensageiroRoteiro::Tipo::Erro), 1);
+    QCOMPARE(valor(QStringLiteral("select count(*) from LogErroSistema")), QStringLiteral("1"));
+}
+
+void TstRegrasAtendimento::paciente()
+{
+    const QDateTime m(QDate(2026, 3, 4), QTime(10, 20));
+    QVERIFY(atendimento(3, QStringLiteral("E"), QStringLiteral("2026-01-10 09:00:00")));
+    QVERIFY(atendimento(8, QStringLiteral("E"), QStringLiteral("2026-02-20 09:00:00")));
+    QVERIFY(atendimento(9, QStringLiteral("C"), QStringLiteral("2026-02-25 09:00:00")));
+    QVERIFY(atendimento(-4, QStringLiteral("E"), QStringLiteral("2026-03-01 09:00:00")));
+    // a new attendance (temporary number) comes after every numbered one
+    auto p = LePaciente(db(), 1, QStringLiteral("E"), -2, m);
+    QVERIFY(p && p->existe);
+    QCOMPARE(p->ultimoAtendimento, QDateTime(QDate(2026, 2, 20), QTime(9, 0)));
+    QCOMPARE(p->nascimento.date(), QDate(1995, 3, 15));
+    QCOMPARE(p->empresa.value_or(-1), 50);
+    QCOMPARE(p->matricula, QStringLiteral("M-77"));
+    QCOMPARE(p->formaCobranca, QStringLiteral("A"));
+    // a numbered one: the latest of a lower number
+    p = LePaciente(db(), 1, QStringLiteral("E"), 8, m);
+    QCOMPARE(p->ultimoAtendimento, QDateTime(QDate(2026, 1, 10), QTime(9, 0)));
+    // outside the company's table: no billing mode; no company at all
+    QCOMPARE(LePaciente(db(), 1, QStringLiteral("E"), -2, QDateTime(QDate(2026, 4, 2), QTime(8, 0)))->formaCobranca,
+             QString());
+    p = LePaciente(db(), 2, QStringLiteral("C"), -2, m);
+    QVERIFY(p->existe && !p->empresa && !p->ultimoAtendimento.isValid() && !p->nascimento.isValid());
+    // a company is not a patient
+    QVERIFY(!LePaciente(db(), 50, QStringLiteral("C"), -2, m)->existe);
+    QVERIFY(!LePaciente(db(), 77, QStringLiteral("C"), -2, m)->existe);
+}
+
+void TstRegrasAtendimento::idade_data()
+{
+    QTest::addColumn<QDate>("atendimento");
+    QTest::addColumn<QDate>("nascimento");
+    QTest::addColumn<int>("anos");
+    QTest::newRow("véspera do aniversário") << QDate(2026, 3, 14) << QDate(1995, 3, 15) << 30;
+    QTest::newRow("no aniversário") << QDate(2026, 3, 15) << QDate(1995, 3, 15) << 31;
+    QTest::newRow("nascido depois") << QDate(2026, 3, 15) << QDate(2026, 3, 16) << 0;
+    QTest::newRow("sem nascimento") << QDate(2026, 3, 15) << QDate() << 0;
+}
+
+void TstRegrasAtendimento::idade()
+{
+    QFETCH(QDate, atendimento);
+    QFETCH(QDate, nascimento);
+    QFETCH(int, anos);
+    QCOMPARE(Idade(QDateTime(atendimento, QTime(10, 0)),
+                   nascimento.isValid() ? QDateTime(nascimento, QTime(0, 0)) : QDateTime()),
+             anos);
+}
+
+namespace {
+const QDateTime agora(QDate(2026, 3, 4), QTime(10, 20, 30));
+const QDateTime antes(QDate(2026, 3, 1), QTime(8, 0));
+// "discount:subtotal:authorising user" after the change, or "recusado: <message>"
+QString resultado(const Alteracao &a)
+{
+    if (!a.aceita)
+        return QStringLiteral("recusado:") + a.mensagem;
+    return QStringLiteral("%1:%2:%3")
+        .arg(ValorSQL(a.linha.desconto), ValorSQL(a.linha.subtotal),
+             a.linha.autorizadoUsuario < 0 ? QStringLiteral("-")
+                                           : QString::number(a.linha.autorizadoUsuario)
+                                                 + (a.linha.autorizadoData == agora ? QStringLiteral("@agora")
+                                                                                    : QStringLiteral("@antes")));
+}
+} // namespace
+
+void TstRegrasAtendimento::desconto_data()
+{
+    // a 50.00 exam; 'antes' is the discount remembered when the change began, already
+    // authorised by user 3 when positive
+    QTest::addColumn<QString>("antes");
+    QTest::addColumn<QString>("tipado");
+    QTest::addColumn<bool>("direito");
+    QTest::addColumn<int>("liberacao");   // -1 refused, otherwise the releasing user
+    QTest::addColumn<QString>("esperado");
+    QTest::addColumn<bool>("pediu");
+    QTest::newRow("aumento com o direito") << "5.00" << "10.00" << true << -1 << "10.00:40.00:7@agora" << false;
+    QTest::newRow("aumento liberado") << "5.00" << "10.00" << false << 9 << "10.00:40.00:9@agora" << true;
+    QTest::newRow("aumento sem liberação")
+        << "5.00" << "10.00" << false << -1 << "recusado:Usuário sem permissão para informar descontos!" << true;
+    QTest::newRow("redução mantém a autorização") << "10.00" << "8.00" << false << -1 << "8.00:42.00:3@antes" << false;
+    QTest::newRow("zero limpa a autorização") << "10.00" << "0" << false << -1 << "0.00:50.00:-" << false;
+    QTest::newRow("vazio limpa a autorização") << "10.00" << "" << false << -1 << "0.00:50.00:-" << false;
+    QTest::newRow("negativo sem direito") << "0.00" << "-10.00" << false << -1 << "-10.00:60.00:-" << false;
+    QTest::newRow("maior que o unitário")
+        << "5.00" << "60.00" << true << -1 << "recusado:Não é permitido desconto maior que o valor unitário." << false;
+}
+
+void TstRegrasAtendimento::desconto()
+{
+    QFETCH(QString, antes);
+    QFETCH(QString, tipado);
+    QFETCH(bool, direito);
+    QFETCH(int, liberacao);
+    QFETCH(QString, esperado);
+    QFETCH(bool, pediu);
+    const Centavos d = *LeValor(antes);
+    const LinhaExame linha{5000, d, 5000 - d, d > 0 ? 3 : -1, d > 0 ? ::antes : QDateTime()};
+    bool perguntou = false;
+    Autorizacao a{direito, 7, [&]() -> std::optional<int> {
+                      perguntou = true;
+                      return liberacao < 0 ? std::nullopt : std::optional<int>(liberacao);
+                  }, agora};
+    const Alteracao r = AlteraDesconto(linha, d, tipado.isEmpty() ? std::nullopt : LeValor(tipado), a);
+    QCOMPARE(resultado(r), esperado);
+    QCOMPARE(perguntou, pediu);
+    QCOMPARE(r.pediuLiberacao, pediu);
+}
+
+void TstRegrasAtendimento::subtotal_data()
+{
+    QTest::addColumn<QString>("antes");      // remembered discount (subtotal = 50.00 minus it)
+    QTest::addColumn<QString>("tipado");
+    QTest::addColumn<bool>("direito");
+    QTest::addColumn<int>("liberacao");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("acima do unitário") << "5.00" << "60.00" << false << -1 << "-10.00:60.00:-";
+    QTest::newRow("igual ao unitário") << "5.00" << "50.00" << false << -1 << "0.00:50.00:-";
+    QTest::newRow("abaixo de zero") << "5.00" << "-1.00" << true << -1 << "recusado:Não é permitido subtotal menor que zero.";
+    QTest::newRow("desconto maior liberado") << "5.00" << "40.00" << false << 9 << "10.00:40.00:9@agora";
+    QTest::newRow("desconto maior recusado")
+        << "5.00" << "40.00" << false << -1 << "recusado:Usuário sem permissão para informar descontos!";
+    QTest::newRow("desconto menor") << "10.00" << "42.00" << false << -1 << "8.00:42.00:3@antes";
+    QTest::newRow("vazio") << "10.00" << "" << false << -1 << "recusado:";
+}
+
+void TstRegrasAtendimento::subtotal()
+{
+    QFETCH(QString, antes);
+    QFETCH(QString, tipado);
+    QFETCH(bool, direito);
+    QFETCH(int, liberacao);
+    QFETCH(QString, esperado);
+    const Centavos d = *LeValor(antes);
+    const LinhaExame linha{5000, d, 5000 - d, d > 0 ? 3 : -1, d > 0 ? ::antes : QDateTime()};
+    Autorizacao a{direito, 7, [&]() -> std::optional<int> {
+                      return liberacao < 0 ? std::nullopt : std::optional<int>(liberacao);
+                  }, agora};
+    QCOMPARE(resultado(AlteraSubtotal(linha, 5000 - d, tipado.isEmpty() ? std::nullopt : LeValor(tipado), a)), esperado);
+}
+
+void TstRegrasAtendimento::medicoExecutante()
+{
+    const QDateTime m(QDate(2026, 3, 4), QTime(10, 20));
+    QVERIFY(atendimento(5, QStringLiteral("E"), DataHoraISO(m)));
+    QVERIFY(LancaExames(db(), Origem::Exames, 5, 10, 50, m, {1, 2}));
+    // one row: doctor 11 and his fee; the package and the company's columns stay
+    QVERIFY(AlteraMedico(db(), 5, 1, 11, m));
+    QCOMPARE(AtendimentoTeste::Linhas(db(), 5),
+             QStringLiteral("1:1:11:50.00:0.00:50.00:25.00:200.00 2:2:10:40.00:0.00:40.00:15.00:150.00"));
+    // every row: a type his table lacks gets 0.00
+    QVERIFY(AlteraMedico(db(), 5, -1, 11, m));
+    QCOMPARE(AtendimentoTeste::Linhas(db(), 5),
+             QStringLiteral("1:1:11:50.00:0.00:50.00:25.00:200.00 2:2:11:40.00:0.00:40.00:0.00:150.00"));
+}
+
+void TstRegrasAtendimento::totais()
+{
+    const QDateTime m(QDate(2026, 3, 4), QTime(10, 20));
+    QVERIFY(atendimento(5, QStringLiteral("E"), DataHoraISO(m)));
+    QVERIFY(LancaExames(db(), Origem::Exames, 5, 10, 50, m, {1, 2}));
+    QVERIFY(ExecutaSql(QStringLiteral("update ConsultasExames set ConsExDescEmpresa = 10, ConsExSubTotalEmpresa = 40 "
+                                      "where ConsExSeq = 1"),
+                       db()));
+    const auto t = LeTotais(db(), 5);
+    QVERIFY(t);
+    QCOMPARE(ValorReais(t->exames), QStringLiteral("R$ 90,00"));
+    QCOMPARE(ValorReais(t->Desconto()), QStringLiteral("R$ 10,00"));
+    QCOMPARE(ValorReais(t->aPagar), QStringLiteral("R$ 80,00"));
+    QCOMPARE(ValorReais(1234567), QStringLiteral("R$ 12.345,67"));
+    QCOMPARE(LeTotais(db(), 77)->aPagar, 0);
+}
+
+void TstRegrasAtendimento::devolveAgenda_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QString>("esperado");   // status:NroConsulta:NroExame:Usu_Update per appointment
+    QTest::newRow("consulta") << "C" << "C:-:-:7 P:-:-:7 R:-:9:- R:8:-:-";
+    QTest::newRow("exame") << "E" << "R:9:-:- R:9:-:- C:-:-:7 R:8:-:-";
+}
+
+void TstRegrasAtendimento::devolveAgenda()
+{
+    QFETCH(QString, tipo);
+    QFETCH(QString, esperado);
+    QVERIFY(ExecutaSql(
+        QStringList{QStringLiteral("insert into AgendaMedica (AgMedCod, AgMedStatus, AgMedStatusAnterior, NroConsulta) "
+                                   "values (1, 'R', 'C', 9)"),
+                    QStringLiteral("insert into AgendaMedica (AgMedCod, AgMedStatus, NroConsulta) values (2, 'R', 9)"),
+                    QStringLiteral("insert into AgendaMedica (AgMedCod, AgMedStatus, AgMedStatusAnterior, NroExame) "
+                                   "values (3, 'R', 'C', 9)"),
+                    QStringLiteral("insert into AgendaMedica (AgMedCod, AgMedStatus, NroConsulta) values (4, 'R', 8)")},
+        db()));
+    QVERIFY(ExecutaSql(DevolveAgenda(db(), tipo, 9, 7), db()));
+    QCOMPARE(RetornaSqlLista(QStringLiteral("select AgMedStatus || ':' || coalesce(cast(NroConsulta as varchar(5)), '-') "
+                                            "|| ':' || coalesce(cast(NroExame as varchar(5)), '-') || ':' || "
+                                            "coalesce(cast(Usu_Update as varchar(5)), '-') from AgendaMedica "
+                                            "order by AgMedCod"),
+                             QStringLiteral(" "), db())
+                 .trimmed(),
+             esperado);
+}
+
+QTEST_GUILESS_MAIN(TstRegrasAtendimento)
+#include "tst_regras_atendimento.moc"
