@@ -582,6 +582,8 @@ bool RegistroEditavel::escreve(qint64 &codigo)
             return false;
         }
     }
+    if (def.depoisDeEscrever && !def.depoisDeEscrever(*this, codigo))
+        return desfaz();
     if (temporario)
         manutencao->DefineValor(def.chave, codigo);
     if (ativa == &unidade && !unidade.Confirma()) {
@@ -690,7 +692,20 @@ bool RegistroEditavel::Excluir()
         comandos << def.exclusoesDependentes(codigo);
     comandos << QStringLiteral("delete from ") + def.tabela + QStringLiteral(" where ") + condicaoChave(codigo);
     ModeloRegistros::ConcluiLeituras(db);
-    const bool ok = ExecutaSql(comandos, {.db = db, .tela = nomeTela});
+    // serialised with the table's saves, so that what a save reads and numbers (a
+    // closing's open attendances) never changes under it
+    bool ok = false;
+    {
+        Transacao unidade(db);
+        ok = unidade.Iniciada() && unidade.Serializa(def.tabela) && ExecutaSql(comandos, {.db = db, .tela = nomeTela});
+        if (ok)
+            ok = unidade.Confirma();
+        if (!ok && !unidade.Iniciada())
+            TrataFalhaSql(db, QStringLiteral("begin transaction"),
+                          QSqlError(QString(), QStringLiteral("O banco de dados está ocupado por outra estação."),
+                                    QSqlError::TransactionError),
+                          nomeTela, true, true);
+    }
     defineEstado(Navegando);
     if (!ok)
         return false;
