@@ -8,6 +8,7 @@
 #include "Sistema.h"
 #include <QSqlQuery>
 #include "TextosTelas.h"
+#include "Validacoes.h"
 #include <memory>
 
 namespace CadastroFechamentos {
@@ -59,6 +60,8 @@ DiasTabela LeDias(TipoFechamento tipo, qint64 dono, const QDateTime &momento, co
             continue;
         const auto v = InteiroSQL(texto.trimmed());
         if (!v) {
+            MsgErro(QStringLiteral("O dia de fechamento ou de vencimento da tabela de preço não pôde ser lido (\"%1\").")
+                        .arg(texto.trimmed()));
             d.ok = false;
             return d;
         }
@@ -197,8 +200,8 @@ DefinicaoCadastro Definicao(TipoFechamento tipo, const QSqlDatabase &db)
                 r.DefineValor(n.dataVencimento, RegrasFechamento::InicioDoDia(v));
         } else if (coluna.compare(n.dataFechamento, Qt::CaseInsensitive) == 0) {
             const QDate f = r.Valor(n.dataFechamento).toDateTime().date();
-            if (f.isValid() && f > Relogio::Hoje()) {
-                MsgAviso(QStringLiteral("Data de fechamento não pode ser posterior a hoje!"));
+            // a valid date, not later than today
+            if (f.isValid() && !ValidaData(f.toString(QStringLiteral("dd/MM/yyyy")), true, false, false)) {
                 r.DefineValor(n.dataFechamento, QVariant());
                 r.Foco(n.dataFechamento);
                 return;
@@ -217,9 +220,10 @@ DefinicaoCadastro Definicao(TipoFechamento tipo, const QSqlDatabase &db)
             return false;
         const QDate f = r.Valor(n.dataFechamento).toDateTime().date();
         const QDate v = r.Valor(n.dataVencimento).toDateTime().date();
+        // the closing takes its whole day; the due date is a day
+        r.DefineValor(n.dataFechamento, RegrasFechamento::FimDoDia(f));
+        r.DefineValor(n.dataVencimento, RegrasFechamento::InicioDoDia(v));
         if (r.EstadoEdicao() == RegistroEditavel::Inserindo) {
-            r.DefineValor(n.dataFechamento, RegrasFechamento::FimDoDia(f));
-            r.DefineValor(n.dataVencimento, RegrasFechamento::InicioDoDia(v));
             const QString fim = TextoSQL(DataHoraISO(RegrasFechamento::FimDoDia(f)));
             bool ok = false;
             const QString iguais = RetornaSql(QStringLiteral("select count(1) from %1 where %2 = %3 and %4 = %5")

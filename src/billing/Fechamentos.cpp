@@ -179,9 +179,9 @@ ResultadoLote FechaEmLote(TipoFechamento tipo, const QDate &base, const QSqlData
             return r;
         // the attendance keeps the first closing that took it
         const QString marca =
-            QStringLiteral("update Consultas set %1 = (select min(L.%1) from %2 L where L.ConsNumero = Consultas.ConsNumero "
-                           "and L.%1 > %3) where coalesce(%1, 0) = 0 and exists (select 1 from %2 L "
-                           "where L.ConsNumero = Consultas.ConsNumero and L.%1 > %3)")
+            QStringLiteral("update Consultas set %1 = N.Codigo from (select L.ConsNumero, min(L.%1) Codigo from %2 L "
+                           "where L.%1 > %3 group by L.ConsNumero) N where N.ConsNumero = Consultas.ConsNumero "
+                           "and coalesce(Consultas.%1, 0) = 0")
                 .arg(n.chave, n.vinculos, m);
         if (!x.executa(marca))
             return r;
@@ -231,8 +231,10 @@ QStringList ComandosDesfazer(TipoFechamento tipo, qint64 codigo)
                  .arg(k);
     else
         // the mark passes to the next closing still holding the attendance, if any
-        c << QStringLiteral("update Consultas set FMCodigo = (select min(L.FMCodigo) from FechamentoMedicosExames L "
-                            "where L.ConsNumero = Consultas.ConsNumero and L.FMCodigo <> %1) where FMCodigo = %1")
+        c << QStringLiteral("update Consultas set FMCodigo = N.Codigo from (select L.ConsNumero, min(case when L.FMCodigo <> %1 "
+                            "then L.FMCodigo end) Codigo from FechamentoMedicosExames L where L.ConsNumero in (select ConsNumero "
+                            "from FechamentoMedicosExames where FMCodigo = %1) group by L.ConsNumero) N "
+                            "where N.ConsNumero = Consultas.ConsNumero and Consultas.FMCodigo = %1")
                  .arg(k);
     c << QStringLiteral("delete from %1 where %2 = %3").arg(n.vinculos, n.chave, k);
     return c;
