@@ -3,19 +3,23 @@
 #   bench/run.sh [repetitions]        (BUILD_DIR defaults to build/)
 #   bench_banco_novo   the start-up's database work
 #   bench_busca        the list searches on 200,000 patients and 5,000 companies
+#   bench_fechamentos  the bulk closings of 100,000 attendances, 1,000 companies, 50 doctors
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$raiz/build}
 repeticoes=${1:-5}
 
 [ -f "$build/build.ninja" ] || cmake -S "$raiz" -B "$build" -G Ninja >/dev/null
-ninja -C "$build" bench_banco_novo bench_busca >/dev/null
+ninja -C "$build" bench_banco_novo bench_busca bench_fechamentos >/dev/null
 bench=$build/bin/bench_banco_novo
 busca=$build/bin/bench_busca
+fechamentos=$build/bin/bench_fechamentos
 
 "$bench" --motor SQLite --repeticoes "$repeticoes"
 echo
 "$busca" --motor SQLite --repeticoes "$repeticoes"
+echo
+"$fechamentos" --motor SQLite --repeticoes "$repeticoes"
 echo
 
 cluster=$(mktemp -d /tmp/qvx-bench.XXXXXX)
@@ -24,3 +28,5 @@ trap '"$raiz/tests/support/pg_cluster.sh" stop "$cluster" >/dev/null 2>&1 || tru
 "$bench" --motor PostgreSQL --porta "$(cat "$cluster/port")" --repeticoes "$repeticoes"
 echo
 "$busca" --motor PostgreSQL --porta "$(cat "$cluster/port")" --repeticoes "$repeticoes"
+echo
+"$fechamentos" --motor PostgreSQL --porta "$(cat "$cluster/port")" --repeticoes "$repeticoes"

@@ -223,6 +223,28 @@ DefinicaoCadastro Definicao(TipoFechamento tipo, const QSqlDatabase &db)
         // the closing takes its whole day; the due date is a day
         r.DefineValor(n.dataFechamento, RegrasFechamento::FimDoDia(f));
         r.DefineValor(n.dataVencimento, RegrasFechamento::InicioDoDia(v));
+        if (r.EstadoEdicao() == RegistroEditavel::Editando) {
+            // a closing that took attendances keeps its owner and dates
+            const TRetornaSQLCampos antes =
+                RetornaSqlCampos(QStringLiteral("select %1, %2, %3, (select count(1) from %4 L where L.%5 = F.%5) from %6 F "
+                                                "where F.%5 = %7")
+                                     .arg(n.dono, n.dataFechamento, n.dataVencimento, n.vinculos, n.chave, n.tabela,
+                                          QString::number(r.Codigo())),
+                                 {.db = r.Banco()});
+            if (!antes.Ok())
+                return false;
+            const auto vinculados = InteiroSQL(antes[4].trimmed());
+            if (!vinculados)
+                return false;
+            auto dia = [](const QString &t) { return t.trimmed().left(10); };
+            if (*vinculados > 0
+                && (InteiroSQL(antes[1].trimmed()) != c || dia(antes[2]) != DataISO(f).left(10)
+                    || dia(antes[3]) != DataISO(v).left(10))) {
+                MsgAviso(QStringLiteral("Este fechamento já possui atendimentos: somente a observação pode ser alterada."));
+                r.Foco(n.observacao);
+                return false;
+            }
+        }
         if (r.EstadoEdicao() == RegistroEditavel::Inserindo) {
             const QString fim = TextoSQL(DataHoraISO(RegrasFechamento::FimDoDia(f)));
             bool ok = false;

@@ -31,6 +31,8 @@ private slots:
     void desfazerLibera();
     void manualEditadoPegaAtrasado();
     void manualSemTabela();
+    void edicaoComAtendimentos_data();
+    void edicaoComAtendimentos();
     void manualRecusas_data();
     void manualRecusas();
     void falhaAposCabecalho_data();
@@ -310,6 +312,44 @@ void TstFechamentos::manualSemTabela()
     QCOMPARE(t.msg->mensagens.first().texto, CadastroFechamentos::TextoMensagemSemTabela(TipoFechamento::Empresa));
     QVERIFY(reg.Valor(QStringLiteral("FEDataFechamento")).isNull());
     QVERIFY(reg.Valor(QStringLiteral("FEDataVencimento")).isNull());
+}
+
+// A closing that took attendances keeps its company and dates; its observation changes.
+void TstFechamentos::edicaoComAtendimentos_data()
+{
+    QTest::addColumn<QString>("coluna");
+    QTest::addColumn<QVariant>("valor");
+    QTest::addColumn<bool>("grava");
+    QTest::newRow("observação") << "FEObservacao" << QVariant(QStringLiteral("nota")) << true;
+    QTest::newRow("empresa") << "CliCodigo" << QVariant(20) << false;
+    QTest::newRow("data de fechamento") << "FEDataFechamento" << QVariant(QDateTime(QDate(2026, 2, 20), QTime(0, 0))) << false;
+    QTest::newRow("data de vencimento") << "FEDataVencimento" << QVariant(QDateTime(QDate(2026, 3, 20), QTime(0, 0))) << false;
+}
+
+void TstFechamentos::edicaoComAtendimentos()
+{
+    QFETCH(QString, coluna);
+    QFETCH(QVariant, valor);
+    QFETCH(bool, grava);
+    QVERIFY(t.empresa(10) && t.empresa(20));
+    QVERIFY(t.tabelaEmpresa(1, 10, QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31"), 25, 10));
+    QVERIFY(t.atendimento(1, 10, QStringLiteral("2026-02-20 08:00:00")));
+    QCOMPARE(Fechamentos::FechaEmLote(TipoFechamento::Empresa, dia("01/03/2026"), t.db()).codigos, QList<qint64>{1});
+    RegistroEditavel reg(CadastroFechamentos::Definicao(TipoFechamento::Empresa, t.db()), t.db());
+    QVERIFY(escolhe(reg, TipoFechamento::Empresa, 1));
+    QVERIFY(reg.Alterar());
+    reg.DefineValor(coluna, valor);
+    QCOMPARE(reg.Gravar(), grava);
+    if (grava) {
+        QCOMPARE(t.valor(QStringLiteral("select FEObservacao from FechamentoEmpresas")), QStringLiteral("nota"));
+    } else {
+        QCOMPARE(t.msg->mensagens.size(), 1);
+        QCOMPARE(t.msg->mensagens.first().texto,
+                 QStringLiteral("Este fechamento já possui atendimentos: somente a observação pode ser alterada."));
+        QCOMPARE(t.valor(QStringLiteral("select CliCodigo || '|' || substr(cast(FEDataFechamento as varchar(30)), 1, 19) || '|' || "
+                                        "substr(cast(FEDataVencimento as varchar(30)), 1, 10) from FechamentoEmpresas")),
+                 QStringLiteral("10|2026-02-25 23:59:59|2026-03-10"));
+    }
 }
 
 void TstFechamentos::manualRecusas_data()
