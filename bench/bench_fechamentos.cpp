@@ -258,13 +258,26 @@ int main(int argc, char **argv)
         std::printf("program:     %9.1f ms  (%s)\n", a, qPrintable(feitoPrograma));
         std::printf("hand-written:%9.1f ms  (%s)\n", b, qPrintable(feitoManual));
         std::printf("ratio program / hand-written: %.2f\n", b > 0 ? a / b : 0.0);
-        std::printf("statements the program ran (%lld):\n", static_cast<long long>(comandos.size()));
+        // the program's statements once more, one by one on a plain connection, timed
+        limpa();
+        executa(puro, QStringLiteral("begin"));
+        std::printf("statements the program ran (%lld), each timed again on a plain connection:\n",
+                    static_cast<long long>(comandos.size()));
         for (const QString &c : std::as_const(comandos)) {
+            QElapsedTimer t;
+            t.start();
+            QSqlQuery q(puro);
+            if (!q.exec(c))
+                aborta(c, q.lastError().text());
+            while (q.next()) {
+            }
+            const double ms = t.nsecsElapsed() / 1e6;
             QString s = c.simplified();
-            if (s.size() > 400)
-                s = s.left(400) + QStringLiteral(" ... (%1 characters)").arg(c.size());
-            std::printf("  %s;\n", qPrintable(s));
+            if (s.size() > 300)
+                s = s.left(300) + QStringLiteral(" ... (%1 characters)").arg(c.size());
+            std::printf("  %9.1f ms  %s;\n", ms, qPrintable(s));
         }
+        executa(puro, QStringLiteral("rollback"));
         db.close();
         puro.close();
     }

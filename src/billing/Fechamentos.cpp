@@ -170,11 +170,24 @@ ResultadoLote FechaEmLote(TipoFechamento tipo, const QDate &base, const QSqlData
             return r;
         if (aposCabecalho && !aposCabecalho())
             return r;
+        // the doctor's attendances are found from the exam rows that doctor performed
         const QString vinculos =
-            QStringLiteral("insert into %1 (%2, ConsNumero, Usu_Insert, Dt_Insert) "
-                           "select F.%2, C.ConsNumero, 0, %3 from %4 F join Consultas C on %5 where F.%2 > %6")
-                .arg(n.vinculos, n.chave, agora, n.tabela,
-                     Candidatas(tipo, QStringLiteral("F.") + n.dono, QStringLiteral("F.") + n.dataFechamento), m);
+            tipo == TipoFechamento::Empresa
+                ? QStringLiteral("insert into %1 (%2, ConsNumero, Usu_Insert, Dt_Insert) "
+                                 "select F.%2, C.ConsNumero, 0, %3 from %4 F join Consultas C on %5 where F.%2 > %6")
+                      .arg(n.vinculos, n.chave, agora, n.tabela,
+                           Candidatas(tipo, QStringLiteral("F.") + n.dono, QStringLiteral("F.") + n.dataFechamento), m)
+                : QStringLiteral("insert into FechamentoMedicosExames (FMCodigo, ConsNumero, Usu_Insert, Dt_Insert) "
+                                 "select X.FMCodigo, X.ConsNumero, 0, %1 from (select distinct F.FMCodigo, C.ConsNumero "
+                                 "from FechamentoMedicos F "
+                                 "join ConsultasExames CE on CE.ConsExMedico = F.ForCod "
+                                 "join Consultas C on C.ConsNumero = CE.ConsNumero "
+                                 "left join (select distinct L.ConsNumero, M.ForCod from FechamentoMedicosExames L "
+                                 "join FechamentoMedicos M on M.FMCodigo = L.FMCodigo where M.FMCodigo <= %2) J "
+                                 "on J.ConsNumero = C.ConsNumero and J.ForCod = F.ForCod "
+                                 "where F.FMCodigo > %2 and C.ConsTipo = 'E' and C.ConsData <= F.FMDataFechamento "
+                                 "and J.ConsNumero is null) X")
+                      .arg(agora, m);
         if (!x.executa(vinculos))
             return r;
         // the attendance keeps the first closing that took it
