@@ -231,9 +231,8 @@ int main(int argc, char **argv)
                                          "select F.FECodigo, C.ConsNumero, 0 from FechamentoEmpresas F join Consultas C "
                                          "on C.ConsPacienteEmpresa = F.CliCodigo and C.ConsTipo = 'E' and C.FECodigo is null "
                                          "and C.ConsData <= F.FEDataFechamento"));
-            executa(puro, QStringLiteral("update Consultas set FECodigo = (select L.FECodigo from FechamentoEmpresasExames L "
-                                         "where L.ConsNumero = Consultas.ConsNumero) where exists (select 1 from "
-                                         "FechamentoEmpresasExames L where L.ConsNumero = Consultas.ConsNumero)"));
+            executa(puro, QStringLiteral("update Consultas set FECodigo = L.FECodigo from FechamentoEmpresasExames L "
+                                         "where L.ConsNumero = Consultas.ConsNumero"));
             const QString cm = calendario(QStringLiteral("TabPrecoMedico"), QStringLiteral("TPMDiaFechamento"), QStringLiteral("TPMDiaVencimento"));
             executa(puro, QStringLiteral("with Cal (DiaF, DiaV, Fech, Venc) as (values %1) "
                                          "insert into FechamentoMedicos (FMCodigo, ForCod, FMDataFechamento, FMDataVencimento, Usu_Insert) "
@@ -247,9 +246,8 @@ int main(int argc, char **argv)
                                          "join ConsultasExames CE on CE.ConsExMedico = F.ForCod "
                                          "join Consultas C on C.ConsNumero = CE.ConsNumero and C.ConsTipo = 'E' "
                                          "and C.ConsData <= F.FMDataFechamento"));
-            executa(puro, QStringLiteral("update Consultas set FMCodigo = (select min(L.FMCodigo) from FechamentoMedicosExames L "
-                                         "where L.ConsNumero = Consultas.ConsNumero) where exists (select 1 from "
-                                         "FechamentoMedicosExames L where L.ConsNumero = Consultas.ConsNumero)"));
+            executa(puro, QStringLiteral("update Consultas set FMCodigo = N.Codigo from (select ConsNumero, min(FMCodigo) Codigo "
+                                         "from FechamentoMedicosExames group by ConsNumero) N where N.ConsNumero = Consultas.ConsNumero"));
             executa(puro, QStringLiteral("commit"));
             manual << t.nsecsElapsed() / 1000;
             feitoManual = resumo();
