@@ -23,6 +23,7 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 
 class TstTelasFechamento : public QObject
@@ -36,6 +37,7 @@ private slots:
     void espelhoMedico();
     void espelhoPeriodoEFiltro();
     void loteNaTela();
+    void manualNaTela();
     void edicaoSoObservacao();
     void paginaAtendimentos();
     void relatorioRecebeDaTela();
@@ -215,6 +217,33 @@ void TstTelasFechamento::loteNaTela()
     QVERIFY(f.ExecutaLote(QDate(2026, 3, 1)));
     QCOMPARE(t.msg->mensagens.last().texto, QStringLiteral("Não há fechamento para serem feitos!"));
     QCOMPARE(t.valor(QStringLiteral("select count(*) from FechamentoEmpresas")), QStringLiteral("1"));
+}
+
+// A new closing: the dates wait for the company; typing it proposes them; saving links.
+void TstTelasFechamento::manualNaTela()
+{
+    QVERIFY(t.empresa(10) && t.tabelaEmpresa(1, 10, QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31"), 25, 10));
+    QVERIFY(t.atendimento(1, 10, QStringLiteral("2026-02-10 09:00:00")));
+    TFormFechamentoEmpresa f(nullptr, t.db());
+    f.show();
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QVERIFY(f.Registro()->Incluir());
+    QVERIFY(!f.ConteinerCampo(QStringLiteral("FEDataFechamento"))->isEnabled());
+    QVERIFY(!f.ConteinerCampo(QStringLiteral("FEDataVencimento"))->isEnabled());
+    auto *e = qobject_cast<QLineEdit *>(f.Campo(QStringLiteral("CliCodigo")));
+    QVERIFY(e);
+    e->setFocus();
+    QTRY_VERIFY(e->hasFocus());
+    QTest::keyClicks(e, QStringLiteral("10"));
+    QTest::keyClick(e, Qt::Key_Tab);
+    QTRY_VERIFY(f.ConteinerCampo(QStringLiteral("FEDataFechamento"))->isEnabled());
+    QCOMPARE(f.Registro()->Valor(QStringLiteral("FEDataFechamento")).toDateTime().date(), QDate(2026, 2, 25));
+    QCOMPARE(f.Registro()->Valor(QStringLiteral("FEDataVencimento")).toDateTime().date(), QDate(2026, 3, 10));
+    f.BarraFerramentas()->BotaoDe(TFrameDBToolBar::Gravar)->click();
+    QCOMPARE(f.Registro()->EstadoEdicao(), int(RegistroEditavel::Navegando));
+    QCOMPARE(t.lista(QStringLiteral("select ConsNumero || ':' || FECodigo from Consultas")), QStringLiteral("1:1"));
+    QCOMPARE(t.msg->mensagens.size(), 0);
 }
 
 // A closing with attendances: only "Observação" can change. Without attendances: all.
