@@ -11,6 +11,9 @@
 #include "TFormEmpresas.h"
 #include "TFormMedicos.h"
 #include "TFormTiposExames.h"
+#include "TFormFechamentoEmpresa.h"
+#include "TFormFechamentoMedico.h"
+#include "TFormRelFechamento.h"
 #include "TFormPacientes.h"
 #include "CadastroAtendimentos.h"
 #include "TFormRelConsultas.h"
@@ -104,17 +107,17 @@ QList<ItemMenu> montaItens()
 
         // FINANCEIRO
         {.pagina = P::Financeiro, .nome = "BtnFechamentoEmpresa", .legenda = {"Fechamento", "Empresa"},
-         .permissao = T::FechamentoEmpresa, .tela = aEscrever /* TFormFechamentoEmpresa */,
+         .permissao = T::FechamentoEmpresa, .tela = TelaDe<TFormFechamentoEmpresa>(),
          .novaJanela = true},
         {.pagina = P::Financeiro, .nome = "BtnFechamentoMedico", .legenda = {"Fechamento", "Médico"},
-         .permissao = T::FechamentoMedico, .tela = aEscrever /* TFormFechamentoMedico */,
+         .permissao = T::FechamentoMedico, .tela = TelaDe<TFormFechamentoMedico>(),
          .novaJanela = true},
         {.pagina = P::Financeiro, .nome = "BtnRelFechamentoEmpresa", .legenda = {"Imp. Fechamento", "Empresa"},
          .permissao = T::FechamentoEmpresaImpressao,
-         .tela = aEscrever /* TFormRelFechamentoEmpresa */, .novaJanela = true, .antes = semFechamentoEscolhido},
+         .tela = TelaDe<TFormRelFechamentoEmpresa>(), .novaJanela = true, .antes = semFechamentoEscolhido},
         {.pagina = P::Financeiro, .nome = "BtnRelFechamentoMedico", .legenda = {"Imp. Fechamento", "Médico"},
          .permissao = T::FechamentoMedicoImpressao,
-         .tela = aEscrever /* TFormRelFechamentoMedico */, .novaJanela = true, .antes = semFechamentoEscolhido},
+         .tela = TelaDe<TFormRelFechamentoMedico>(), .novaJanela = true, .antes = semFechamentoEscolhido},
 
         // AGENDA
         {.pagina = P::Agenda, .nome = "BtnAgendaPessoal", .legenda = {"Pessoal"},

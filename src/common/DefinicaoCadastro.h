@@ -174,6 +174,10 @@ struct DefinicaoCadastro {
     // Inside the save's unit of work, after the code and the audit columns are set and
     // before the row is written; false rolls the save back (the record stays pending).
     std::function<bool(RegistroEditavel &, qint64 codigo)> dentroDaGravacao;
+    // Inside the save's unit of work, right after the row (and its children's move) was
+    // written, before the commit: work that needs the row stored (a closing's links);
+    // false rolls the whole save back (the record stays pending).
+    std::function<bool(RegistroEditavel &, qint64 codigo)> depoisDeEscrever;
     std::function<void(RegistroEditavel &)> depoisDeGravar;
     QStringList areaTroca;          // slots filled after a save, from slot 1 (default: the key)
 

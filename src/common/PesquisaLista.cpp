@@ -198,6 +198,16 @@ bool PesquisaLista::IncluiCodigo(qint64 codigo)
     return lista->Localiza(def.chave, codigo);
 }
 
+bool PesquisaLista::IncluiCodigos(const QList<qint64> &codigos)
+{
+    for (qint64 c : codigos)
+        if (!todos && !incluidos.contains(c))
+            incluidos.append(c);
+    if (!abre())
+        return false;
+    return codigos.isEmpty() || lista->Localiza(def.chave, codigos.first());
+}
+
 bool PesquisaLista::ClicaTitulo(const QString &coluna)
 {
     const ColunaRegistro *c = declarada(coluna);

@@ -62,6 +62,8 @@ public:
     // After a save: the list read again with the saved code added to its condition, the
     // cursor on that row.
     bool IncluiCodigo(qint64 codigo);
+    // The same for several saved codes at once (one reading), the cursor on the first.
+    bool IncluiCodigos(const QList<qint64> &codigos);
 
     // A click on a column title. False (nothing changes) for a column that cannot
     // order: a calculated or unknown one.

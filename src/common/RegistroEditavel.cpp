@@ -600,6 +600,8 @@ bool RegistroEditavel::escreve(qint64 &codigo)
             return false;
         }
     }
+    if (def.depoisDeEscrever && !def.depoisDeEscrever(*this, codigo))
+        return desfaz();
     if (temporario)
         manutencao->DefineValor(def.chave, codigo);
     if (ativa == &unidade && !unidade.Confirma()) {
@@ -701,13 +703,22 @@ bool RegistroEditavel::Excluir()
     bool ok = false;
     {
         // the reference checks again, the record, what must change before it goes, and
-        // its children: one unit, so that a row naming the record written by another
-        // workstation since the first look refuses the deletion (told once the unit ended)
+        // its children: one unit, serialised with the table's saves (what a save reads and
+        // numbers, a closing's open attendances, never changes under it), so that a row
+        // naming the record written by another workstation since the first look refuses
+        // the deletion (told once the unit ended)
         Transacao unidade(db);
         if (!unidade.Iniciada()) {
             TrataFalhaSql(db, QStringLiteral("begin transaction"), db.lastError().isValid() ? db.lastError()
                               : QSqlError(QString(), QStringLiteral("O banco de dados está ocupado por outra estação."),
                                           QSqlError::TransactionError),
+                          nomeTela, true, true);
+        } else if (!unidade.Serializa(def.tabela)) {
+            const QSqlError doServidor = unidade.ErroSerializa();
+            TrataFalhaSql(db, QStringLiteral("delete from ") + def.tabela,
+                          doServidor.isValid() ? doServidor
+                                               : QSqlError(QString(), QStringLiteral("O banco de dados está ocupado por outra estação."),
+                                                           QSqlError::TransactionError),
                           nomeTela, true, true);
         } else if (!referenciado(codigo) && (!def.validaExclusao || def.validaExclusao(*this, codigo))) {
             QStringList comandos;

@@ -199,7 +199,11 @@ public:
         const int total = rel.LinhasDeDetalhe();
         int feitas = 0;
         novaPagina();
+        bool primeiro = true;
         for (const auto &g : rel.grupos) {
+            if (rel.grupoPorPagina && !primeiro)
+                novaPagina();
+            primeiro = false;
             const double alturaCab = g.titulo.size() * AlturaLinha + (rel.colunasPorGrupo ? AlturaLinha + 1 : 0);
             garante(alturaCab + AlturaLinha);
             cabecalhoGrupo(g);

@@ -44,6 +44,7 @@ struct Relatorio
     QStringList filtros;                   // "Filtrado por : ..." lines across the page (wrapped when long)
     QList<ColunaRelatorio> colunas;
     bool colunasPorGrupo = false;          // headings under each group header instead of each page
+    bool grupoPorPagina = false;           // each group starts on a page of its own
     QList<ColunaRelatorio> colunasSub;     // headings printed before a detail's sub lines
     QList<Grupo> grupos;
     QStringList resumo;                    // summary band at the end

@@ -29,6 +29,9 @@ public:
 
     // --- SQL pieces -------------------------------------------------------------
     virtual QString Agora() const = 0;             // the server's current date-time
+    // A date-time as a literal that keeps its type where no column gives one (a values
+    // list, a case): the ISO text on SQLite, timestamp '...' on PostgreSQL.
+    virtual QString LiteralDataHora(const QDateTime &momento) const = 0;
     // expr + quantidade units; months keep the day, clamped to the month's last day.
     virtual QString SomaData(Unidade u, const QString &expr, const QString &quantidade) const = 0;
     // Unit boundaries crossed from 'de' to 'ate' (both truncated to the unit first).

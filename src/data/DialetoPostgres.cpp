@@ -88,6 +88,7 @@ QString DialetoPostgres::OpcoesConexao()
 }
 
 QString DialetoPostgres::Agora() const { return QStringLiteral("LOCALTIMESTAMP(0)"); }
+QString DialetoPostgres::LiteralDataHora(const QDateTime &m) const { return QStringLiteral("timestamp '") + DataHoraISO(m) + QLatin1Char('\''); }
 
 QString DialetoPostgres::SomaData(Unidade u, const QString &expr, const QString &quantidade) const
 {

@@ -152,6 +152,7 @@ bool DialetoSqlite::PreparaConexao(QSqlDatabase &db, QSqlError *erro) const
 }
 
 QString DialetoSqlite::Agora() const { return QStringLiteral("datetime('now','localtime')"); }
+QString DialetoSqlite::LiteralDataHora(const QDateTime &m) const { return QLatin1Char('\'') + DataHoraISO(m) + QLatin1Char('\''); }
 
 QString DialetoSqlite::SomaData(Unidade u, const QString &expr, const QString &quantidade) const
 {

@@ -8,6 +8,7 @@ public:
     QString Nome() const override { return QStringLiteral("SQLite"); }
     bool PreparaConexao(QSqlDatabase &db, QSqlError *erro = nullptr) const override;
     QString Agora() const override;
+    QString LiteralDataHora(const QDateTime &m) const override;
     QString SomaData(Unidade u, const QString &expr, const QString &quantidade) const override;
     QString DiferencaData(Unidade u, const QString &de, const QString &ate) const override;
     QString TraduzTipos(const QString &definicao) const override;
