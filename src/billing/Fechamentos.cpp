@@ -5,6 +5,7 @@
 #include "RegrasFechamento.h"
 #include "Relogio.h"
 #include "Sessao.h"
+#include "LimitesTempo.h"
 #include "Transacao.h"
 #include <QSqlError>
 #include <QSqlQuery>
@@ -96,6 +97,9 @@ ResultadoLote FechaEmLote(TipoFechamento tipo, const QDate &base, const QSqlData
     const Dialeto &d = Dialeto::Para(db);
     Execucao x{db, tela, &r.comandos};
     ModeloRegistros::ConcluiLeituras(db);
+    // a bulk closing is long work: the screens' statement and lock-wait limits are lifted
+    // (before the unit, so the rollback of a failure cannot undo the lifting)
+    SemLimiteDeTempo semLimite(db);
     Transacao unidade(db);
     if (!unidade.Iniciada()) {
         TrataFalhaSql(db, QStringLiteral("begin transaction"),
