@@ -61,7 +61,10 @@ TFormRelConsultas::TFormRelConsultas(QWidget *parent, const QSqlDatabase &d) : Q
         c->Nome()->setObjectName(QStringLiteral("lbNome") + nome);
         return c;
     };
-    medico = filtro(BuscaMedicos(), QStringLiteral("Medico"));
+    // the doctor's dialog of the registry; the name shown is the trade name, else the name
+    DefinicaoBusca buscaMedico = BuscaMedicos();
+    buscaMedico.nome = QStringLiteral("coalesce(nullif(trim(ForNomeFantasia), ''), ForNome)");
+    medico = filtro(buscaMedico, QStringLiteral("Medico"));
     paciente = filtro(BuscaPaciente(), QStringLiteral("Paciente"));
     empresa = filtro(BuscaEmpresa(), QStringLiteral("Empresa"));
     auto *grade = new QGridLayout;

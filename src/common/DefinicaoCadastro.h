@@ -153,9 +153,8 @@ struct DefinicaoCadastro {
     // What the listing reads from when it is not 'tabela' alone: a derived table that
     // joins the names shown beside the codes ("(select C.*, P.CliNome Paciente from
     // Consultas C left join Clientes P on ...) Consultas"), so that they can be searched
-    // and ordered. With one record set for both pages the list reads 'tabela'. The
-    // columns the join adds to the table's own, when the record set carries them, are
-    // named in 'colunasLidas' and never written.
+    // and ordered. The columns the join adds to the table's own are named in
+    // 'colunasLidas' and never written (a child page's grid is also its record set).
     QString origemLista;
     QStringList colunasLidas;
 

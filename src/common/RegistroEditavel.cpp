@@ -53,7 +53,7 @@ RegistroEditavel::RegistroEditavel(const DefinicaoCadastro &d, const QSqlDatabas
 
     PesquisaLista::Definicao p;
     p.modo = PesquisaLista::Modo::Cadastro;
-    p.tabela = def.origemLista.isEmpty() || def.conjuntoUnico ? def.tabela : def.origemLista;
+    p.tabela = def.origemLista.isEmpty() ? def.tabela : def.origemLista;
     p.chave = def.chave;
     p.colunas = def.lista;
     p.todasColunas = def.conjuntoUnico;
