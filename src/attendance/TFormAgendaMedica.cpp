@@ -323,6 +323,8 @@ DefinicaoCadastro TFormAgendaMedica::Definicao(const std::shared_ptr<Estado> &es
                {QStringLiteral("StatusTexto"), QStringLiteral("Status"), TipoDado::Texto, 2, 11},
                {QStringLiteral("Medico"), QStringLiteral("Médico"), TipoDado::Texto, 2, 24},
                {QStringLiteral("Paciente"), QStringLiteral("Paciente"), TipoDado::Texto, 2, 28}};
+    d.colunasOcultas = {cStatus, cMedico, cPaciente, cObs, QStringLiteral("NroConsulta"), QStringLiteral("NroExame"),
+                        QStringLiteral("CliFone"), QStringLiteral("CliRecFone"), QStringLiteral("CliCelular")};
     d.colunaBusca = QStringLiteral("Paciente");
     d.restricao = QStringLiteral("(1 = 2)");   // until the first "Filtrar"
     d.campos = {C::Codigo(cCod, QStringLiteral("Código")),
@@ -501,8 +503,8 @@ TFormAgendaMedica::TFormAgendaMedica(std::shared_ptr<Estado> e, QWidget *parent,
     if (const auto f = filtroAtual(false))
         condicao = RegrasAgenda::CondicaoListagem(Registro()->Banco(), *f, Relogio::Agora());
     aplicaRestricao();
-    Registro()->Pesquisa()->ClicaTitulo(cInicio);
     Registro()->Pesquisa()->DefineTodos(true);
+    Registro()->Pesquisa()->ClicaTitulo(cInicio);
     atualizaDia();
 }
 

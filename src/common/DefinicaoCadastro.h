@@ -158,6 +158,9 @@ struct DefinicaoCadastro {
     // named in 'colunasLidas' and never written.
     QString origemLista;
     QStringList colunasLidas;
+    // Columns the list reads without showing them (what the screen shows of the current
+    // row beside the grid: an appointment's phones and observation).
+    QStringList colunasOcultas;
 
     // --- page "Manutenção" ---------------------------------------------------------------
     QList<CampoCadastro> campos;    // built in this order on the field panel

@@ -445,13 +445,14 @@ void TstAgendaMedica::listaEmPdf()
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
     QVERIFY(p.waitForFinished(20000));
-    const QString t = QString::fromUtf8(p.readAllStandardOutput());
+    // the PDF's font joins "fi" into one glyph
+    const QString t = QString::fromUtf8(p.readAllStandardOutput()).replace(QChar(0xFB01), QStringLiteral("fi"));
     for (const QString &s : {QStringLiteral("AGENDA MÉDICA"),
                              QStringLiteral("Filtrada por : Data e hora inicio 04/03/2026 00:00; Data e hora fim "
                                             "04/03/2026 23:59; Médico DR. PAULO;"),
                              QStringLiteral("04/03/2026 08:00"), QStringLiteral("04/03/2026 08:30"),
                              QStringLiteral("Pendente"), QStringLiteral("ANA SOUZA"), QStringLiteral("HEMOGRAMA;"),
-                             QStringLiteral("(19) 3234-5678"), QStringLiteral("JEJUM DE 8 HORAS"),
+                             QStringLiteral("(19)3234-5678"), QStringLiteral("JEJUM DE 8 HORAS"),
                              QStringLiteral("Foram encontrados 1 agendamentos."), QStringLiteral("Emitido em : 04/03/2026")})
         QVERIFY2(t.contains(s), qPrintable(s + QStringLiteral("\n---\n") + t));
     QVERIFY(!t.contains(QStringLiteral("BRUNO LIMA")));
