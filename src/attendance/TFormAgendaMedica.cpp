@@ -255,13 +255,23 @@ void GradeDiaAgenda::paintEvent(QPaintEvent *)
         if (r.isEmpty())
             continue;
         const QColor cor = CorStatus(b.status);
-        p.fillRect(r, cor.lighter(185));
+        // a pale fill of the status colour, the border and the text in the colour itself
+        const QColor fundo((cor.red() + 3 * 255) / 4, (cor.green() + 3 * 255) / 4, (cor.blue() + 3 * 255) / 4);
+        p.fillRect(r, fundo);
         p.setPen(QPen(cor, b.codigo == escolhido ? 3 : 1));
         p.drawRect(r.adjusted(0, 0, -1, -1));
-        p.setPen(cor.darker(130));
-        p.drawText(r.adjusted(4, 1, -3, -1), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                   b.inicio.toString(QStringLiteral("HH:mm")) + QStringLiteral("-")
-                       + b.fim.toString(QStringLiteral("HH:mm")) + QStringLiteral(" ") + b.texto);
+        p.setPen(cor.darker(140));
+        const QRect area = r.adjusted(4, 1, -3, -1);
+        const QString texto = b.inicio.toString(QStringLiteral("HH:mm")) + QStringLiteral("-")
+                              + b.fim.toString(QStringLiteral("HH:mm")) + QStringLiteral(" ") + b.texto;
+        p.save();
+        p.setClipRect(area);
+        if (area.height() < 2 * p.fontMetrics().height())
+            p.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
+                       p.fontMetrics().elidedText(texto, Qt::ElideRight, area.width()));
+        else
+            p.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, texto);
+        p.restore();
     }
     if (blocos.isEmpty()) {
         p.setPen(Qt::darkGray);
@@ -318,8 +328,8 @@ DefinicaoCadastro TFormAgendaMedica::Definicao(const std::shared_ptr<Estado> &es
         "left join Fornecedores M on M.ForCod = A.AgMedMedico "
         "left join Clientes P on P.CliCodigo = A.AgMedPaciente where A.AgMedCod > 0) AgendaMedica");
     d.lista = {{cTipo, QStringLiteral("Tipo"), TipoDado::Texto, 2, 4},
-               {cInicio, QStringLiteral("Data"), TipoDado::DataHora, 2, 16},
-               {cFim, QStringLiteral("Término"), TipoDado::DataHora, 2, 16},
+               {cInicio, QStringLiteral("Data"), TipoDado::DataHora, 2, 22},
+               {cFim, QStringLiteral("Término"), TipoDado::DataHora, 2, 22},
                {QStringLiteral("StatusTexto"), QStringLiteral("Status"), TipoDado::Texto, 2, 11},
                {QStringLiteral("Medico"), QStringLiteral("Médico"), TipoDado::Texto, 2, 24},
                {QStringLiteral("Paciente"), QStringLiteral("Paciente"), TipoDado::Texto, 2, 28}};
@@ -656,9 +666,18 @@ void TFormAgendaMedica::montaManutencao()
 {
     auto *grupo = new QGroupBox(QStringLiteral(" Exames "), PainelCampos());
     grupo->setObjectName(QStringLiteral("gbExames"));
-    if (auto *l = qobject_cast<QBoxLayout *>(PaginaManutencao()->layout()))
+    if (auto *l = qobject_cast<QBoxLayout *>(PaginaManutencao()->layout())) {
+        // the exams take the height the fields leave
+        for (int i = 0; i < l->count(); ++i)
+            if (l->itemAt(i)->spacerItem()) {
+                delete l->takeAt(i);
+                break;
+            }
         l->insertWidget(1, grupo, 1);
+    }
     exames = AdicionaFilho(definicaoExames(), QString(), grupo);
+    if (QWidget *memo = Campo(cObs))
+        memo->setMaximumHeight(110);
     TFrameDBToolBar *be = exames->BarraFerramentas();
     for (auto b : {TFrameDBToolBar::Incluir, TFrameDBToolBar::Alterar, TFrameDBToolBar::Gravar,
                    TFrameDBToolBar::Descartar}) {
