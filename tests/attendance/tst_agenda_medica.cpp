@@ -84,6 +84,8 @@ private slots:
     void fimProposto();
     void filtroPadrao();
     void novoAgendamento();
+    void tipoConsultaSemExames();
+    void botoesDeStatus();
     void converteUmaVez();
     void exclusaoDoAtendimentoDevolve();
     void semPacienteNaoConverte();
@@ -253,6 +255,66 @@ void TstAgendaMedica::novoAgendamento()
     QVERIFY(r->Excluir());
     QCOMPARE(valor(QStringLiteral("select count(*) from AgendaMedica where AgMedCod = 6")), QStringLiteral("0"));
     QCOMPARE(valor(QStringLiteral("select count(*) from AgendaMedicaExames")), QStringLiteral("0"));
+}
+
+// Choosing "Consulta" for an appointment with booked exams asks first: No keeps "Exame"
+// and the exams, Yes deletes them. A new appointment cancelled before its first save
+// leaves no booked exams, and never touches another appointment's.
+void TstAgendaMedica::tipoConsultaSemExames()
+{
+    QVERIFY(agenda(1, "E", "P", "2026-03-05 08:00:00", "2026-03-05 08:30:00", 11, 2));
+    QVERIFY(ExecutaSql(QStringLiteral("insert into AgendaMedicaExames (AgMedCod, AgMedExSeq, TECodigo) values (1, 1, 4)"),
+                       db()));
+    auto *f = abre();
+    RegistroEditavel *r = f->Registro();
+    QVERIFY(r->Incluir());
+    r->DefineValor(QStringLiteral("AgMedTipoAtendimento"), QStringLiteral("E"));
+    QVERIFY(RegrasAtendimento::LancaExames(db(), RegrasAtendimento::Origem::Agenda, r->Codigo(), 0, -1,
+                                           Relogio::Agora(), {1, 2}));
+    f->Exames()->Registro()->AcompanhaPai(true);
+    QCOMPARE(f->Exames()->Registro()->Lista()->Quantidade(), 2);
+    const QString tipo = QStringLiteral("AgMedTipoAtendimento");
+    msg->Responde(false);
+    r->DefineValor(tipo, QStringLiteral("C"));
+    r->Definicao().aoSairDoCampo(*r, tipo);
+    QCOMPARE(r->Texto(tipo), QStringLiteral("E"));
+    QCOMPARE(f->Exames()->Registro()->Lista()->Quantidade(), 2);
+    QVERIFY(msg->Textos().last().startsWith(QStringLiteral("Não é permitido adicionar exames para Consultas.")));
+    msg->Responde(true);
+    r->DefineValor(tipo, QStringLiteral("C"));
+    r->Definicao().aoSairDoCampo(*r, tipo);
+    QCOMPARE(r->Texto(tipo), QStringLiteral("C"));
+    QCOMPARE(f->Exames()->Registro()->Lista()->Quantidade(), 0);
+    r->DefineValor(tipo, QStringLiteral("E"));
+    QVERIFY(RegrasAtendimento::LancaExames(db(), RegrasAtendimento::Origem::Agenda, r->Codigo(), 0, -1,
+                                           Relogio::Agora(), {3}));
+    msg->Responde(true);
+    QVERIFY(r->Descartar());
+    QCOMPARE(RetornaSqlLista(QStringLiteral("select AgMedCod || '/' || TECodigo from AgendaMedicaExames"),
+                             QStringLiteral(","), db()),
+             QStringLiteral("1/4,"));
+    QCOMPARE(valor(QStringLiteral("select count(*) from AgendaMedica")), QStringLiteral("1"));
+}
+
+// "Confirmado" and "Pendente": the right "A", a question, the status written with the
+// user; a row that already has the status is left alone without a question.
+void TstAgendaMedica::botoesDeStatus()
+{
+    QVERIFY(agenda(1, "C", "P", "2026-03-04 09:00:00", "2026-03-04 09:30:00", 10, 1));
+    auto *f = abre();
+    QVERIFY(f->Registro()->Lista()->Localiza(QStringLiteral("AgMedCod"), 1));
+    QVERIFY(!f->MudaStatus(QStringLiteral("P")));
+    QVERIFY(msg->mensagens.isEmpty());
+    msg->Responde(false);
+    QVERIFY(!f->MudaStatus(QStringLiteral("C")));
+    QCOMPARE(valor(QStringLiteral("select AgMedStatus from AgendaMedica")), QStringLiteral("P"));
+    msg->Responde(true);
+    QVERIFY(f->MudaStatus(QStringLiteral("C")));
+    QCOMPARE(msg->Textos().last(), QStringLiteral("Confirma alteração do Status para \"Confirmado\"?"));
+    QCOMPARE(valor(QStringLiteral("select AgMedStatus || ':' || Usu_Update from AgendaMedica")), QStringLiteral("C:7"));
+    QCOMPARE(f->CodigoAtual(), 1);
+    QCOMPARE(f->Registro()->Lista()->Valor(QStringLiteral("StatusTexto")).toString(), QStringLiteral("Confirmado"));
+    QVERIFY(ambiente->direitos.pedidos.contains(QStringLiteral("Agenda: Médica|A")));
 }
 
 // "Exame" twice: one exam attendance, its exams priced from the company's and the
