@@ -89,7 +89,7 @@ DefinicaoBusca pacienteAgenda()
 class CorStatusDelegate : public QStyledItemDelegate
 {
 public:
-    CorStatusDelegate(ConjuntoRegistros *lista, QObject *pai) : QStyledItemDelegate(pai), lista(lista) {}
+    explicit CorStatusDelegate(QObject *pai) : QStyledItemDelegate(pai) {}
 
 protected:
     void initStyleOption(QStyleOptionViewItem *o, const QModelIndex &i) const override
@@ -110,9 +110,6 @@ protected:
         o->palette.setColor(QPalette::Text, cor);
         o->palette.setColor(QPalette::HighlightedText, o->state & QStyle::State_Selected ? Qt::white : cor);
     }
-
-private:
-    ConjuntoRegistros *lista;
 };
 
 QWidget *abreAtendimentoPadrao(const QString &tipo, const QString &numero)
@@ -523,18 +520,13 @@ TFormAgendaMedica::~TFormAgendaMedica()
     estado->tela = nullptr;
 }
 
-void TFormAgendaMedica::showEvent(QShowEvent *e)
-{
-    TFormCadastro::showEvent(e);
-}
-
 void TFormAgendaMedica::montaListagem()
 {
     PainelPesquisa *p = Pesquisa();
     p->Grupo()->hide();
     auto *lay = qobject_cast<QBoxLayout *>(p->layout());
     GradeRegistros *grade = p->Grade();
-    grade->setItemDelegate(new CorStatusDelegate(Registro()->Lista(), grade));
+    grade->setItemDelegate(new CorStatusDelegate(grade));
 
     // the filter bar
     auto *barra = new QWidget(p);

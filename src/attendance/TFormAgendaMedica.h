@@ -105,9 +105,6 @@ public:
     // Opens an attendance by its kind ("E", "C") and number; the main window's openers.
     static std::function<QWidget *(const QString &tipo, const QString &numero)> AbreAtendimento;
 
-protected:
-    void showEvent(QShowEvent *e) override;
-
 private:
     TFormAgendaMedica(std::shared_ptr<Estado> estado, QWidget *parent, const QSqlDatabase &db);
     static DefinicaoCadastro Definicao(const std::shared_ptr<Estado> &estado);

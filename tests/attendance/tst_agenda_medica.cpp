@@ -8,6 +8,8 @@
 #include "MensageiroRoteiro.h"
 #include "NFuncoesADO.h"
 #include "PaginaFilha.h"
+#include "Parametros.h"
+#include "DefinicoesTabelas.h"
 #include "PesquisaLista.h"
 #include "RegistroEditavel.h"
 #include "RegrasAgenda.h"
@@ -93,6 +95,7 @@ private slots:
     void caixasDeCodigo();
     void diaDoMedico();
     void listaEmPdf();
+    void fimPropostoNaTela();
 };
 
 void TstAgendaMedica::init()
@@ -527,6 +530,29 @@ void TstAgendaMedica::listaEmPdf()
     msg->Limpa();
     QVERIFY(!f->MontaRelatorio().has_value());
     QCOMPARE(msg->Textos(), QStringList{QStringLiteral("Nenhuma informação encontrada.")});
+}
+
+// The screen proposes the end from the average length of the settings: at creation, and
+// when the start is left (crossing midnight into the next day).
+void TstAgendaMedica::fimPropostoNaTela()
+{
+    QVERIFY(CriaTabelaDefinida(QStringLiteral("Parametros"), db()));
+    QVERIFY(CriaTabelaDefinida(QStringLiteral("ParametrosVestalia"), db()));
+    QVERIFY(ExecutaSql(QStringList{QStringLiteral("insert into Parametros (ParamSeq, UltimaVersao) values (1, '1')"),
+                                   QStringLiteral("insert into ParametrosVestalia (TempoMedioAgendaMedica) values (20)")},
+                       db()));
+    QVERIFY(Parametros::CarregaParametros(db()));
+    QCOMPARE(Parametros::TempoMedioAgendaMedica(), 20);
+    auto *f = abre();
+    RegistroEditavel *r = f->Registro();
+    QVERIFY(r->Incluir());
+    QCOMPARE(r->Valor(QStringLiteral("AgMedDataInicio")).toDateTime(), QDateTime(QDate(2026, 3, 4), QTime(10, 20)));
+    QCOMPARE(r->Valor(QStringLiteral("AgMedDataFim")).toDateTime(), QDateTime(QDate(2026, 3, 4), QTime(10, 40)));
+    r->DefineValor(QStringLiteral("AgMedDataInicio"), QDateTime(QDate(2026, 3, 4), QTime(23, 50)));
+    r->Definicao().aoSairDoCampo(*r, QStringLiteral("AgMedDataInicio"));
+    QCOMPARE(r->Valor(QStringLiteral("AgMedDataFim")).toDateTime(), QDateTime(QDate(2026, 3, 5), QTime(0, 10)));
+    msg->Responde(true);
+    QVERIFY(r->Descartar());
 }
 
 QTEST_MAIN(TstAgendaMedica)
