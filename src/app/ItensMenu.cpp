@@ -16,6 +16,7 @@
 #include "TFormRelFechamento.h"
 #include "TFormPacientes.h"
 #include "CadastroAtendimentos.h"
+#include "TFormAgendaMedica.h"
 #include "TFormRelConsultas.h"
 #include "TFormTabelaPrecoEmpresas.h"
 #include "TFormTabelaPrecoMedicos.h"
@@ -129,7 +130,7 @@ QList<ItemMenu> montaItens()
         {.pagina = P::Agenda, .nome = "BtnBancoHoras", .legenda = {"Banco de", "Horas"},
          .permissao = T::BancoHoras, .tela = aEscrever /* TFormBancoHoras */, .novaJanela = true},
         {.pagina = P::Agenda, .nome = "BtnAgendaMedica", .legenda = {"Médica"},
-         .permissao = T::AgendaMedica, .tela = aEscrever /* TFormAgendaMedica */, .novaJanela = true},
+         .permissao = T::AgendaMedica, .tela = TelaDe<TFormAgendaMedica>(), .novaJanela = true},
 
         // APOIO
         // "Atualizar Sistema" runs VerificaVersao("Manual"), which checks its own right.

@@ -1,5 +1,6 @@
 #include "TFormMain.h"
 #include "CadastroAtendimentos.h"
+#include "TFormAgendaMedica.h"
 #include "Telas.h"
 #include "BarraMenu.h"
 #include "ConectaBanco.h"
@@ -69,6 +70,10 @@ TFormMain::TFormMain(TFormSplash *s, QWidget *parent)
 {
     instancia = this;
     setObjectName(QStringLiteral("FormMain"));
+    // the medical agenda opens the attendance it made through the main window's openers
+    TFormAgendaMedica::AbreAtendimento = [](const QString &tipo, const QString &numero) {
+        return tipo == QLatin1String("E") ? AbreExamesDaConsulta(numero) : AbreConsultaPorNumero(numero);
+    };
     // The work area fills the window; the menu's tabs (and its bar, when pinned)
     // take the rows above it.
     auto *centro = new QWidget(this);

@@ -157,6 +157,9 @@ struct DefinicaoCadastro {
     // 'colunasLidas' and never written (a child page's grid is also its record set).
     QString origemLista;
     QStringList colunasLidas;
+    // Columns the list reads without showing them (what the screen shows of the current
+    // row beside the grid: an appointment's phones and observation).
+    QStringList colunasOcultas;
 
     // --- page "Manutenção" ---------------------------------------------------------------
     QList<CampoCadastro> campos;    // built in this order on the field panel

@@ -57,6 +57,7 @@ RegistroEditavel::RegistroEditavel(const DefinicaoCadastro &d, const QSqlDatabas
     p.chave = def.chave;
     p.colunas = def.lista;
     p.todasColunas = def.conjuntoUnico;
+    p.outrasColunas = def.colunasOcultas;
     p.restricao = def.restricao;
     p.colunaBusca = def.colunaBusca;
     for (const CampoCadastro &c : std::as_const(def.campos))
