@@ -12,6 +12,7 @@
 #include "TFormMedicos.h"
 #include "TFormTiposExames.h"
 #include "TFormPacientes.h"
+#include "AgendaTelefones.h"
 #include "Sessao.h"
 #include "TextosTelas.h"
 #include <QWidget>
@@ -118,7 +119,7 @@ QList<ItemMenu> montaItens()
         {.pagina = P::Agenda, .nome = "BtnRecados", .legenda = {"Recados"},
          .permissao = T::RecadosTelefonicos, .tela = aEscrever /* TFormRecadosTelefonicos */},
         {.pagina = P::Agenda, .nome = "BtnAgendaTelefones", .legenda = {"Telefônica"},
-         .permissao = T::AgendaTelefonica, .tela = aEscrever /* TFormAgendaTelefones */},
+         .permissao = T::AgendaTelefonica, .tela = TelaDe<TFormAgendaTelefones>()},
         {.pagina = P::Agenda, .nome = "BtnBancoHoras", .legenda = {"Banco de", "Horas"},
          .permissao = T::BancoHoras, .tela = aEscrever /* TFormBancoHoras */, .novaJanela = true},
         {.pagina = P::Agenda, .nome = "BtnAgendaMedica", .legenda = {"Médica"},
