@@ -13,6 +13,7 @@
 #include "TFormTiposExames.h"
 #include "TFormPacientes.h"
 #include "AgendaTelefones.h"
+#include "BancoHoras.h"
 #include "Sessao.h"
 #include "TextosTelas.h"
 #include <QWidget>
@@ -121,7 +122,7 @@ QList<ItemMenu> montaItens()
         {.pagina = P::Agenda, .nome = "BtnAgendaTelefones", .legenda = {"Telefônica"},
          .permissao = T::AgendaTelefonica, .tela = TelaDe<TFormAgendaTelefones>()},
         {.pagina = P::Agenda, .nome = "BtnBancoHoras", .legenda = {"Banco de", "Horas"},
-         .permissao = T::BancoHoras, .tela = aEscrever /* TFormBancoHoras */, .novaJanela = true},
+         .permissao = T::BancoHoras, .tela = TelaDe<TFormBancoHoras>(), .novaJanela = true},
         {.pagina = P::Agenda, .nome = "BtnAgendaMedica", .legenda = {"Médica"},
          .permissao = T::AgendaMedica, .tela = aEscrever /* TFormAgendaMedica */, .novaJanela = true},
 
