@@ -166,7 +166,7 @@ DefinicaoCadastro Definicao()
         {QStringLiteral("Nome"), QStringLiteral("Nome / Razão Social"), TipoDado::Texto, 2, 36},
         {QStringLiteral("NomeFantasia"), QStringLiteral("Nome Fantasia"), TipoDado::Texto, 2, 26},
         ColunaRegistro(QStringLiteral("Telefone"), QStringLiteral("Telefone"), TipoDado::Texto, 2, 15).Mascara(fone),
-        ColunaRegistro(QStringLiteral("CNPJ"), QStringLiteral("CNPJ"), TipoDado::Texto, 2, 18)
+        ColunaRegistro(QStringLiteral("CNPJ"), QStringLiteral("CNPJ"), TipoDado::Texto, 2, 20)
             .Mascara(QStringLiteral("99.999.999/9999-99;0; ")),
         ColunaRegistro(QStringLiteral("CPF"), QStringLiteral("CPF"), TipoDado::Texto, 2, 14)
             .Mascara(QStringLiteral("999.999.999-99;0; ")),

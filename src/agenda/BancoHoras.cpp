@@ -24,6 +24,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -261,8 +262,8 @@ DefinicaoCadastro Definicao(const QSqlDatabase &db, NomesUsuarios nomes)
                            const QVariant c = linha.value(QStringLiteral("CodUsuario"));
                            return c.isNull() ? QString() : nomes->value(c.toLongLong());
                        }),
-        {QStringLiteral("BHDataHoraInicio"), QStringLiteral("Data início"), TipoDado::DataHora, 2, 17},
-        {QStringLiteral("BHDataHoraFim"), QStringLiteral("Data fim"), TipoDado::DataHora, 2, 17},
+        {QStringLiteral("BHDataHoraInicio"), QStringLiteral("Data início"), TipoDado::DataHora, 2, 21},
+        {QStringLiteral("BHDataHoraFim"), QStringLiteral("Data fim"), TipoDado::DataHora, 2, 21},
         {QStringLiteral("BHDebCred"), QStringLiteral("Tipo"), TipoDado::Texto, 2, 5},
         // read for the login name and the reason below the grid, not shown
         {QStringLiteral("CodUsuario"), QStringLiteral("Cód."), TipoDado::Inteiro, 2, 1},
@@ -325,7 +326,10 @@ TFormBancoHoras::TFormBancoHoras(QWidget *parent, const QSqlDatabase &db, BancoH
     montaManutencao();
     RegistroEditavel *r = Registro();
     connect(r->Manutencao(), &ConjuntoRegistros::mudou, this, &TFormBancoHoras::mostraRegistro);
-    connect(r->Lista(), &ConjuntoRegistros::mudou, this, &TFormBancoHoras::mostraMotivo);
+    connect(r->Lista(), &ConjuntoRegistros::mudou, this, [this] {
+        mostraMotivo();
+        ajustaColunas();
+    });
     connect(r, &RegistroEditavel::edicaoIniciada, this, [this](bool inclusao) {
         if (!inclusao)
             return;
@@ -406,7 +410,7 @@ void TFormBancoHoras::montaListagem()
     g->addWidget(filtrar, 0, 4, 2, 1);
     imprimir = new QToolButton(topo);
     imprimir->setObjectName(QStringLiteral("btImprimir"));
-    imprimir->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    imprimir->setIcon(QIcon::fromTheme(QStringLiteral("document-print"), style()->standardIcon(QStyle::SP_FileDialogDetailedView)));
     imprimir->setIconSize(QSize(24, 24));
     imprimir->setToolTip(QStringLiteral("Imprimir"));
     g->addWidget(imprimir, 0, 5, 2, 1);
@@ -420,8 +424,6 @@ void TFormBancoHoras::montaListagem()
         l->insertWidget(0, topo);
         l->addWidget(motivoLista);
     }
-    p->Grade()->setColumnHidden(4, true);   // the user's code
-    p->Grade()->setColumnHidden(5, true);   // the reason, shown below
 
     connect(filtrar, &QPushButton::clicked, this, &TFormBancoHoras::Filtrar);
     connect(todos, &QCheckBox::clicked, this, &TFormBancoHoras::DefineTodos);
@@ -596,14 +598,22 @@ void TFormBancoHoras::Imprimir()
 
 void TFormBancoHoras::ajustaColunas()
 {
-    // the first column takes the width the others leave
+    // the user's code and the reason (shown below) are read, not shown
     GradeRegistros *grade = Pesquisa()->Grade();
-    int outras = 0;
-    for (int c = 1; c < 4; ++c)
-        outras += grade->columnWidth(c);
-    const int largura = grade->viewport()->width() - outras - 4 - 34;
-    if (largura > 40)
-        grade->setColumnWidth(0, largura);
+    const QAbstractItemModel *m = grade->model();
+    for (int c = 0; m && c < m->columnCount(); ++c) {
+        const QString t = m->headerData(c, Qt::Horizontal).toString();
+        if ((t == QStringLiteral("Cód.") || t == QStringLiteral("Motivo")) && !grade->isColumnHidden(c))
+            grade->setColumnHidden(c, true);
+    }
+    // the first column takes the width the others leave, also when the window is resized
+    QHeaderView *cabecalho = grade->horizontalHeader();
+    for (int v = 0; m && v < m->columnCount(); ++v)
+        if (const int c = cabecalho->logicalIndex(v); !grade->isColumnHidden(c)) {
+            cabecalho->setStretchLastSection(false);
+            cabecalho->setSectionResizeMode(c, QHeaderView::Stretch);
+            break;
+        }
 }
 
 void TFormBancoHoras::resizeEvent(QResizeEvent *evento)

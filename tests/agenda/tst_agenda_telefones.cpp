@@ -5,6 +5,7 @@
 #include "ConjuntoRegistros.h"
 #include "DefinicoesTabelas.h"
 #include "ExportaRelatorio.h"
+#include "GradeRegistros.h"
 #include "MensageiroRoteiro.h"
 #include "NFuncoesADO.h"
 #include "ObjetosBanco.h"
@@ -145,6 +146,15 @@ void TstAgendaTelefones::listaInicialETodos()
     QCOMPARE(tela->Registro()->Lista()->Quantidade(), 0);
     tela->Pesquisa()->CaixaTodos()->click();
     QCOMPARE(tela->Registro()->Lista()->Quantidade(), 3);   // the code 0 is never listed
+    // documents and phones kept as digits are shown through their masks
+    QStringList vistos;
+    const QAbstractItemModel *m = tela->Pesquisa()->Grade()->model();
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (QStringList{"Telefone", "CNPJ", "CPF"}.contains(m->headerData(c, Qt::Horizontal).toString()))
+            for (int i = 0; i < m->rowCount(); ++i)
+                vistos << m->index(i, c).data().toString();
+    for (const char *v : {"(11)33334444", "11.222.333/0001-81", "529.982.247-25"})
+        QVERIFY2(vistos.contains(QLatin1String(v)), qPrintable(vistos.join(QLatin1Char('|'))));
     QVERIFY(!tela->Registro()->Lista()->Localiza(QStringLiteral("CodEmpresa"), 0));
     tela->Pesquisa()->CaixaTodos()->click();
     QCOMPARE(tela->Registro()->Lista()->Quantidade(), 0);
