@@ -58,10 +58,12 @@ bool recusa(RegistroEditavel &r, const QString &coluna)
     return false;
 }
 
-// A value that no other entry may repeat, checked again inside the save's unit of work.
+// A value that no other entry may repeat, checked again inside the save's unit of work
+// and backed by its unique index.
 UnicidadeCadastro unico(const char *coluna, const QString &mensagem, bool soDigitos)
 {
-    UnicidadeCadastro u = UnicidadeCadastro::Valor(QLatin1String(coluna), mensagem, QString());
+    UnicidadeCadastro u = UnicidadeCadastro::Valor(QLatin1String(coluna), mensagem,
+                                                   QStringLiteral("UK_Empresas_") + QLatin1String(coluna));
     if (soDigitos) {
         u.ignoraCaixa = false;
         u.normaliza = [](const QVariant &v) {

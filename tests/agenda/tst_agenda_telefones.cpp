@@ -60,6 +60,8 @@ private slots:
     void gravacao_data();
     void gravacao();
     void primeiroCodigo();
+    void indicesUnicos_data();
+    void indicesUnicos();
     void verificacoesDeCampo_data();
     void verificacoesDeCampo();
     void codigoDaCidadeSoNumeros();
@@ -240,6 +242,26 @@ void TstAgendaTelefones::primeiroCodigo()
     grava();
     QCOMPARE(msg->Textos(), QStringList());
     QCOMPARE(valor(QStringLiteral("select CodEmpresa from Empresas where Nome = 'PRIMEIRA'")), QStringLiteral("1"));
+}
+
+// A writer that skips the screen's checks still cannot repeat a value.
+void TstAgendaTelefones::indicesUnicos_data()
+{
+    QTest::addColumn<QString>("valores");
+    QTest::addColumn<bool>("aceito");
+    QTest::newRow("nome em outra caixa") << "Nome, CNPJ) values (9, 'Alfa Servicos Ltda', null" << false;
+    QTest::newRow("CNPJ") << "Nome, CNPJ) values (9, 'OUTRA', '11222333000181'" << false;
+    QTest::newRow("RG") << "Nome, RG) values (9, 'OUTRA', 'mg123'" << false;
+    QTest::newRow("documentos em branco") << "Nome, CNPJ) values (9, 'OUTRA', ''" << true;
+}
+
+void TstAgendaTelefones::indicesUnicos()
+{
+    QFETCH(QString, valores);
+    QFETCH(bool, aceito);
+    QCOMPARE(ExecutaSql(QStringLiteral("insert into Empresas (CodEmpresa, ") + valores + QLatin1Char(')'),
+                        {.db = db(), .mostra = false, .registra = false}),
+             aceito);
 }
 
 void TstAgendaTelefones::verificacoesDeCampo_data()
