@@ -248,7 +248,7 @@ TFormAgendaTelefones::TFormAgendaTelefones(QWidget *parent, const QSqlDatabase &
         mostraTipo();
         const bool endereco = !inclusao && subPaginas->currentIndex() == Endereco;
         QTimer::singleShot(0, this, [this, endereco] {
-            if (QWidget *e = Campo(endereco ? QStringLiteral("CEP") : QStringLiteral("TipoFJ")))
+            if (QWidget *e = Campo(endereco ? QStringLiteral("Endereco") : QStringLiteral("TipoFJ")))
                 e->setFocus(Qt::OtherFocusReason);
         });
     });
