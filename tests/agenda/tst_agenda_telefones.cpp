@@ -14,6 +14,7 @@
 #include "RelAgendaFones.h"
 #include "TFrameDBToolBar.h"
 #include "TextosTelas.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -66,6 +67,8 @@ private slots:
     void verificacoesDeCampo();
     void codigoDaCidadeSoNumeros();
     void exclusaoDuranteEdicao();
+    void impressao_data();
+    void impressao();
     void listagem_data();
     void listagem();
     void listagemEmPdf();
@@ -348,6 +351,34 @@ void TstAgendaTelefones::exclusaoDuranteEdicao()
     QCOMPARE(valor(QStringLiteral("select count(*) from Empresas where CodEmpresa = 2 and Contato is null")),
              QStringLiteral("1"));
     QVERIFY(!ambiente->direitos.pedidos.contains(TextosTelas::AgendaTelefonica + QStringLiteral("|E")));
+}
+
+void TstAgendaTelefones::impressao_data()
+{
+    QTest::addColumn<bool>("concedida");
+    QTest::newRow("com o direito") << true;
+    QTest::newRow("sem o direito") << false;
+}
+
+// "Impressão" opens the listing only for the right of its own.
+void TstAgendaTelefones::impressao()
+{
+    QFETCH(bool, concedida);
+    if (!concedida)
+        ambiente->direitos.recusadas << TextosTelas::AgendaTelefonicaImpressao + QStringLiteral("|V");
+    QVERIFY(abre());
+    tela->BotaoImpressao()->click();
+    QVERIFY(ambiente->direitos.pedidos.contains(TextosTelas::AgendaTelefonicaImpressao + QStringLiteral("|V")));
+    QPointer<QWidget> listagem;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("FormRelAgendaFones"))
+            listagem = w;
+    QCOMPARE(!listagem.isNull(), concedida);
+    if (listagem) {
+        QCOMPARE(listagem->windowTitle(), QStringLiteral("Listagem da agenda de telefones"));
+        listagem->close();
+        QTRY_VERIFY(listagem.isNull());
+    }
 }
 
 void TstAgendaTelefones::listagem_data()
