@@ -15,6 +15,8 @@
 #include "TFormFechamentoMedico.h"
 #include "TFormRelFechamento.h"
 #include "TFormPacientes.h"
+#include "AgendaTelefones.h"
+#include "BancoHoras.h"
 #include "CadastroAtendimentos.h"
 #include "TFormAgendaMedica.h"
 #include "TFormRelConsultas.h"
@@ -126,9 +128,9 @@ QList<ItemMenu> montaItens()
         {.pagina = P::Agenda, .nome = "BtnRecados", .legenda = {"Recados"},
          .permissao = T::RecadosTelefonicos, .tela = aEscrever /* TFormRecadosTelefonicos */},
         {.pagina = P::Agenda, .nome = "BtnAgendaTelefones", .legenda = {"Telefônica"},
-         .permissao = T::AgendaTelefonica, .tela = aEscrever /* TFormAgendaTelefones */},
+         .permissao = T::AgendaTelefonica, .tela = TelaDe<TFormAgendaTelefones>()},
         {.pagina = P::Agenda, .nome = "BtnBancoHoras", .legenda = {"Banco de", "Horas"},
-         .permissao = T::BancoHoras, .tela = aEscrever /* TFormBancoHoras */, .novaJanela = true},
+         .permissao = T::BancoHoras, .tela = TelaDe<TFormBancoHoras>(), .novaJanela = true},
         {.pagina = P::Agenda, .nome = "BtnAgendaMedica", .legenda = {"Médica"},
          .permissao = T::AgendaMedica, .tela = TelaDe<TFormAgendaMedica>(), .novaJanela = true},
 

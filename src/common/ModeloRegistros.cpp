@@ -1,4 +1,5 @@
 #include "ModeloRegistros.h"
+#include "Mascaras.h"
 #include "NFuncoesADO.h"
 #include <QSet>
 #include <QSqlError>
@@ -210,6 +211,17 @@ QVariant ModeloRegistros::data(const QModelIndex &indice, int papel) const
     const QVariant &v = linhas.at(indice.row()).at(indice.column());
     switch (papel) {
     case Qt::DisplayRole:
+        if (!c.mascara.isEmpty() && v.typeId() == QMetaType::QString) {
+            // digits kept without the mask's literals are shown through it
+            const QString t = v.toString().trimmed();
+            const QString desenho = c.mascara.section(QLatin1Char(';'), 0, 0);
+            const qsizetype lugares = desenho.count(QLatin1Char('9')) + desenho.count(QLatin1Char('#'));
+            bool digitos = !t.isEmpty() && t.size() <= lugares;
+            for (const QChar ch : t)
+                digitos = digitos && ch.isDigit();
+            if (digitos)
+                return AplicaMascara(t, desenho);
+        }
         return ColunaRegistro::Exibe(v, c.tipo, c.decimais);
     case Qt::EditRole:
     case PapelValor:

@@ -206,6 +206,10 @@ QList<Passo> montaPassos()
               {Op(QStringLiteral("índices únicos dos médicos e dos tipos de exames"), [](const QSqlDatabase &db) {
                   return indicesValores(db, {QStringLiteral("Fornecedores"), QStringLiteral("TiposExames")});
               })}});
+    p.append({"16/12/2026 12:00", true,
+              {Op(QStringLiteral("índices únicos da agenda telefônica"), [](const QSqlDatabase &db) {
+                  return indicesValores(db, {QStringLiteral("Empresas")});
+              })}});
     return p;
 }
 

@@ -306,6 +306,20 @@ QList<DefinicaoTabela> monta()
         {QStringLiteral("UK_Fornecedores_InscMunicipal"), {QStringLiteral("upper(ForInscMunicipal)")},
          QStringLiteral("trim(ForInscMunicipal) <> ''"), QStringLiteral("Inscrição municipal")},
     };
+    // The phone book: a name, a trade name and each document belong to one entry.
+    valores("Empresas") = {
+        {QStringLiteral("UK_Empresas_Nome"), {QStringLiteral("upper(Nome)")}, QStringLiteral("trim(Nome) <> ''"),
+         QStringLiteral("Nome")},
+        {QStringLiteral("UK_Empresas_NomeFantasia"), {QStringLiteral("upper(NomeFantasia)")},
+         QStringLiteral("trim(NomeFantasia) <> ''"), QStringLiteral("Nome fantasia")},
+        {QStringLiteral("UK_Empresas_CNPJ"), {QStringLiteral("CNPJ")}, QStringLiteral("trim(CNPJ) <> ''"),
+         QStringLiteral("CNPJ")},
+        {QStringLiteral("UK_Empresas_CPF"), {QStringLiteral("CPF")}, QStringLiteral("trim(CPF) <> ''"), QStringLiteral("CPF")},
+        {QStringLiteral("UK_Empresas_RG"), {QStringLiteral("upper(RG)")}, QStringLiteral("trim(RG) <> ''"),
+         QStringLiteral("RG")},
+        {QStringLiteral("UK_Empresas_InscEstadual"), {QStringLiteral("upper(InscEstadual)")},
+         QStringLiteral("trim(InscEstadual) <> ''"), QStringLiteral("Inscrição estadual")},
+    };
     // An exam type's description.
     valores("TiposExames") = {
         {QStringLiteral("UK_TiposExames_Descricao"), {QStringLiteral("upper(TEDescricao)")},

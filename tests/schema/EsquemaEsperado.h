@@ -176,7 +176,8 @@ inline const char *const IndicesUnicosEsperados[] = {
     "CargosTelas: UK_CargosTelas",
     "Cidades: UK_Cidades, UK_Cidades_IBGE, UK_Cidades_NomeUFPais",
     "Clientes: UK_Clientes, UK_Clientes_CNPJ, UK_Clientes_CPF",
-    "Empresas: UK_Empresas",
+    "Empresas: UK_Empresas, UK_Empresas_CNPJ, UK_Empresas_CPF, UK_Empresas_InscEstadual, UK_Empresas_Nome, "
+    "UK_Empresas_NomeFantasia, UK_Empresas_RG",
     "Fornecedores: UK_Fornecedores_CNPJ, UK_Fornecedores_CPF, UK_Fornecedores_InscMunicipal, UK_Fornecedores_Nome, "
     "UK_Fornecedores_RG",
     "Ocorrencias: UK_Ocorrencias",

@@ -234,7 +234,7 @@ private slots:
             << "alter table Parametros rename column UltimaAtualizacao to UltimaAtualizacaoX"
             << "alter table Parametros rename column UltimaAtualizacaoX to UltimaAtualizacao";
         QTest::newRow("carimbo nulo") << "update Parametros set UltimaAtualizacao = null"
-                                      << "update Parametros set UltimaAtualizacao = '2026-12-16 11:00:00'";
+                                      << "update Parametros set UltimaAtualizacao = '2026-12-16 12:00:00'";
     }
     void carimboIlegivelNaoMexeEmNada()
     {
@@ -389,7 +389,7 @@ private slots:
         QVERIFY(PreparaBancoDeDados(db));
         QCOMPARE(mensagens.mensagens.size(), 0);
         QVERIFY(!rastro.contains(QStringLiteral("adiado 16/12/2026 10:00")));
-        QCOMPARE(carimbo(), LeCarimbo(QStringLiteral("2026-12-16 11:00:00")));
+        QCOMPARE(carimbo(), LeCarimbo(QStringLiteral("2026-12-16 12:00:00")));
         QCOMPARE(existentes(), indices);
         QVERIFY(Executa(db, QStringLiteral("delete from Clientes where CliCodigo > 900")));
         QVERIFY(Executa(db, QStringLiteral("delete from Usuarios where CodUsuario > 900")));
@@ -433,7 +433,7 @@ private slots:
         MensageiroRoteiro mensagens;
         QVERIFY(PreparaBancoDeDados(db));
         QCOMPARE(mensagens.mensagens.size(), 0);
-        QCOMPARE(carimbo(), LeCarimbo(QStringLiteral("2026-12-16 11:00:00")));
+        QCOMPARE(carimbo(), LeCarimbo(QStringLiteral("2026-12-16 12:00:00")));
         QCOMPARE(existentes(), indices);
         QVERIFY(Executa(db, QStringLiteral("delete from Fornecedores where ForCod > 900000")));
         QVERIFY(Executa(db, QStringLiteral("delete from TiposExames where TECodigo > 900000")));
@@ -464,7 +464,7 @@ private slots:
         QCOMPARE(Linhas(d, QStringLiteral("select count(*) - count(distinct Descricao) from CargosTelas")), QStringList{"0"});
         QCOMPARE(Linhas(d, QStringLiteral("select count(*) from ParametrosVestalia")), QStringList{"1"});
         QCOMPARE(LeCarimbo(Valor(d, QStringLiteral("select UltimaAtualizacao from Parametros"))),
-                 LeCarimbo(QStringLiteral("2026-12-16 11:00:00")));
+                 LeCarimbo(QStringLiteral("2026-12-16 12:00:00")));
         QCOMPARE(LeCarimbo(Valor(d, QStringLiteral("select UltimaAtualizacaoVestalia from ParametrosVestalia"))),
                  LeCarimbo(QStringLiteral("2026-12-16 09:00:00")));
         QCOMPARE(Valor(d, QStringLiteral("select UltimaVersao from Parametros")), QStringLiteral("1903141730"));
