@@ -1,6 +1,7 @@
 #pragma once
 #include "CampoCadastro.h"
 #include "ColunaRegistro.h"
+#include <QHash>
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -144,6 +145,9 @@ struct DefinicaoCadastro {
     bool conjuntoUnico = false;     // one record set for both pages (small registries)
     int intervaloBusca = 500;       // ms of pause in typing before the list is read
     bool limpaBuscaAoFocar = false; // the search box is cleared when it gets the focus
+    QString tabelaLista;            // the list reads this derived table (names joined); empty: tabela
+    QHash<QString, QString> buscaPor; // list column (lower case) -> expression its search looks at
+    bool incluiGravadoSempre = false; // the saved record joins the list also while "Todos" lists
 
     // --- page "Manutenção" ---------------------------------------------------------------
     QList<CampoCadastro> campos;    // built in this order on the field panel

@@ -59,6 +59,9 @@ RegistroEditavel::RegistroEditavel(const DefinicaoCadastro &d, const QSqlDatabas
     p.todasColunas = def.conjuntoUnico;
     p.restricao = def.restricao;
     p.colunaBusca = def.colunaBusca;
+    p.tabelaLista = def.tabelaLista;
+    p.buscaPor = def.buscaPor;
+    p.incluiGravadoSempre = def.incluiGravadoSempre;
     for (const CampoCadastro &c : std::as_const(def.campos))
         if (!c.mascara.isEmpty())
             p.mascaras.insert(c.coluna.coluna.toLower(), c.mascara);

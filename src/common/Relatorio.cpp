@@ -225,11 +225,24 @@ void DesenhaPagina(const PaginaRelatorio &pagina, QPainter &p, double pxMm)
             p.drawLine(r.topLeft(), r.topRight());
             continue;
         }
+        if (i.tipo == ItemRelatorio::Quadro) {
+            p.setPen(QPen(Qt::black, qMax(1.0, 0.2 * pxMm)));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(r);
+            continue;
+        }
         QFont f = fonte(i.fonte);
         // Point sizes follow the device; keep text proportional to millimetres.
         f.setPixelSize(qMax(1, int(f.pointSizeF() * 0.3528 * pxMm)));
         p.setFont(f);
         p.setPen(Qt::black);
+        if (i.quebraLinhas) {
+            p.save();
+            p.setClipRect(r);
+            p.drawText(r, int(i.alinhamento) | Qt::TextWordWrap, i.texto);
+            p.restore();
+            continue;
+        }
         const QString t = QFontMetricsF(f).elidedText(i.texto, Qt::ElideRight, r.width());
         p.drawText(r, int(i.alinhamento), t);
     }
@@ -238,8 +251,12 @@ void DesenhaPagina(const PaginaRelatorio &pagina, QPainter &p, double pxMm)
 
 bool ImprimeRelatorio(const Relatorio &r, QPagedPaintDevice &dispositivo)
 {
+    return ImprimePaginas(r, DiagramaRelatorio(r), dispositivo);
+}
+
+bool ImprimePaginas(const Relatorio &r, const QList<PaginaRelatorio> &paginas, QPagedPaintDevice &dispositivo)
+{
     dispositivo.setPageLayout(QPageLayout(r.tamanho, r.orientacao, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-    const QList<PaginaRelatorio> paginas = DiagramaRelatorio(r);
     QPainter p;
     if (!p.begin(&dispositivo))
         return false;

@@ -56,13 +56,14 @@ struct Relatorio
 // One thing to paint, in millimetres from the page's top-left corner.
 struct ItemRelatorio
 {
-    enum Tipo { Texto, Linha };
+    enum Tipo { Texto, Linha, Quadro };   // Quadro: the rectangle's outline
     enum Fonte { Normal, Negrito, Titulo, Pequena };
     Tipo tipo = Texto;
     QRectF retangulo;
     QString texto;
     Fonte fonte = Normal;
     Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignVCenter;
+    bool quebraLinhas = false;   // breaks into lines (and at its line breaks) instead of being cut short
 };
 
 struct PaginaRelatorio
@@ -78,3 +79,5 @@ QList<PaginaRelatorio> DiagramaRelatorio(const Relatorio &r,
 void DesenhaPagina(const PaginaRelatorio &pagina, QPainter &pintor, double pixelsPorMm);
 // Paints every page on a printer or PDF writer set up with the report's layout.
 bool ImprimeRelatorio(const Relatorio &r, QPagedPaintDevice &dispositivo);
+// Paints pages laid out by the screen itself (the month calendar) on the report's paper.
+bool ImprimePaginas(const Relatorio &r, const QList<PaginaRelatorio> &paginas, QPagedPaintDevice &dispositivo);
