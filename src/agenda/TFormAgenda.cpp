@@ -102,8 +102,8 @@ DefinicaoCadastro TFormAgenda::Definicao(TFormAgenda *tela)
         "case when A.AGStatus = 'O' then 'OK' when A.AGStatus = 'P' then 'Pendente' end as AGStatus, "
         "A.agDescricao from Agenda A left outer join Usuarios U on U.CodUsuario = A.AgUsuario) L");
     d.lista = {
-        {QStringLiteral("AgData"), QStringLiteral("Data"), TipoDado::DataHora, 0, 18},
-        {QStringLiteral("AgDataPrevTermino"), QStringLiteral("Término"), TipoDado::DataHora, 0, 18},
+        {QStringLiteral("AgData"), QStringLiteral("Data"), TipoDado::DataHora, 0, 22},
+        {QStringLiteral("AgDataPrevTermino"), QStringLiteral("Término"), TipoDado::DataHora, 0, 22},
         {QStringLiteral("AGStatus"), QStringLiteral("Status"), TipoDado::Texto, 0, 10},
         {QStringLiteral("Nome"), QStringLiteral("Usuário"), TipoDado::Texto, 0, 30},
         {QStringLiteral("agDescricao"), QStringLiteral("Descrição"), TipoDado::Memo},
@@ -263,7 +263,10 @@ void TFormAgenda::constroiListagem()
     l->addWidget(descricao);
 
     GradeRegistros *grade = p->Grade();
-    grade->setColumnHidden(grade->SecaoDaColuna(QStringLiteral("agDescricao")), true);
+    // the description is read with the list and shown below it, not as a column
+    auto esconde = [grade] { grade->setColumnHidden(grade->SecaoDaColuna(QStringLiteral("agDescricao")), true); };
+    esconde();
+    connect(Registro()->Lista(), &ConjuntoRegistros::mudou, grade, esconde);
     grade->setItemDelegate(new DelegadoCoresAgenda(grade, [this](int linha) { return corLinha(linha); }));
 }
 

@@ -70,7 +70,7 @@ DefinicaoCadastro TFormRecadosTelefonicos::Definicao(TFormRecadosTelefonicos *te
                                    "from RecadosTelefonicos R left outer join Usuarios U on R.CodUsuario = U.CodUsuario) L")
                         .arg(tipos);
     d.lista = {
-        {QStringLiteral("RTData"), QStringLiteral("Data"), TipoDado::DataHora, 0, 18},
+        {QStringLiteral("RTData"), QStringLiteral("Data"), TipoDado::DataHora, 0, 22},
         {QStringLiteral("RTSolicitanteDesc"), QStringLiteral("De:"), TipoDado::Texto, 0, 30},
         {QStringLiteral("Nome"), QStringLiteral("Para:"), TipoDado::Texto, 0, 20},
         {QStringLiteral("Tipo"), QStringLiteral("Tipo"), TipoDado::Texto, 0, 25},
@@ -148,8 +148,13 @@ TFormRecadosTelefonicos::TFormRecadosTelefonicos(QWidget *parent, const QSqlData
     l->addWidget(legenda);
     l->addWidget(observacao);
     GradeRegistros *grade = p->Grade();
-    for (const char *c : {"Tipo", "Visto", "RTObservacao"})
-        grade->setColumnHidden(grade->SecaoDaColuna(QLatin1String(c)), true);
+    // read with the list for the colours and the text below it, not shown as columns
+    auto esconde = [grade] {
+        for (const char *c : {"Tipo", "Visto", "RTObservacao"})
+            grade->setColumnHidden(grade->SecaoDaColuna(QLatin1String(c)), true);
+    };
+    esconde();
+    connect(Registro()->Lista(), &ConjuntoRegistros::mudou, grade, esconde);
     grade->setItemDelegate(new DelegadoCoresAgenda(grade, [grade](int linha) -> QColor {
         const QAbstractItemModel *m = grade->model();
         const bool visto = m->index(linha, grade->SecaoDaColuna(QStringLiteral("Visto"))).data(Qt::EditRole).toString()
