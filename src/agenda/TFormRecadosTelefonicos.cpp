@@ -228,6 +228,8 @@ TFormRecadosTelefonicos::TFormRecadosTelefonicos(QWidget *parent, const QSqlData
         if (Registro()->EstadoEdicao() == RegistroEditavel::Navegando)
             preencheCaixas();
     });
+    // after the base has enabled the fields of the new state
+    connect(r, &RegistroEditavel::estadoMudou, this, [this] { habilitaBotoes(); });
 }
 
 QCheckBox *TFormRecadosTelefonicos::CaixaTodos() const { return Pesquisa()->CaixaTodos(); }
