@@ -8,6 +8,7 @@
 #include "Mensagens.h"
 #include "NFuncoesADO.h"
 #include "PainelPesquisa.h"
+#include "Parametros.h"
 #include "PesquisaLista.h"
 #include "RegistroEditavel.h"
 #include "RegrasAgenda.h"
@@ -470,7 +471,7 @@ Relatorio TFormAgenda::RelatorioAgenda() const
 {
     Relatorio rel;
     rel.titulo = QStringLiteral("AGENDA PESSOAL");
-    rel.cabecalho = QString();
+    rel.cabecalho = Parametros::TituloRelatorios();
     auto hora = [](const QLineEdit *e) {
         const QString d = digitos(e);
         return d.size() == 4 ? d.left(2) + QLatin1Char(':') + d.mid(2) : QString();

@@ -17,6 +17,7 @@
 #include "TextosTelas.h"
 #include "UsuariosTeste.h"
 #include <QLabel>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QToolButton>
@@ -61,6 +62,9 @@ private slots:
     void gravadoForaDoPeriodoContinuaListado();
     void concluir();
     void calendarioPdf();
+    void listaImpressa();
+    void usuarioDoFiltro();
+    void exclusao();
 };
 
 void TstAgenda::init()
@@ -378,6 +382,70 @@ void TstAgenda::calendarioPdf()
     f->ImprimeCalendario();
     QCOMPARE(msg->Textos().last(),
              QStringLiteral("Data inicial deve ser informada, pois será usada como base para o calendário !"));
+}
+
+void TstAgenda::listaImpressa()
+{
+    TFormAgenda *f = abre();
+    QVERIFY(f);
+    // nothing listed: nothing to print
+    f->Visualizar();
+    QCOMPARE(msg->Textos(), QStringList{"Nenhuma informação encontrada."});
+    QVERIFY(!f->PainelImpressao()->isVisibleTo(f));
+    QVERIFY(insereItem(1, QStringLiteral("2026-03-04 08:00:00"), QStringLiteral("O"), 4, QStringLiteral("Conferir o fechamento")));
+    QVERIFY(insereItem(2, QStringLiteral("2026-03-04 16:00:00"), QStringLiteral("P"), 4, QStringLiteral("Reunião com o Dr. João")));
+    QVERIFY(f->Filtrar());
+    f->Visualizar();
+    QVERIFY(f->PainelImpressao()->isVisibleTo(f));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("agenda.pdf"));
+    QCOMPARE(ExportaPdf(f->RelatorioAgenda(), pdf), QString());
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(p.waitForFinished(20000));
+    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char *esperado : {"AGENDA PESSOAL", "Filtrada por :\\s+Data e hora inicio 04/03/2026 00:00;",
+                                 "Data e hora (fim|\\x{FB01}m) 04/03/2026 23:59;\\s+Usuario ANA SOUZA;", "04/03/2026 08:00:00",
+                                 "Conferir o fechamento", "Reunião com o Dr. João", "Pendente",
+                                 "Foram encontrados 2 agendamentos.", "Página : 1"})
+        QVERIFY2(texto.contains(QRegularExpression(QString::fromUtf8(esperado))), esperado);
+}
+
+void TstAgenda::usuarioDoFiltro()
+{
+    TFormAgenda *f = abre();
+    QVERIFY(f);
+    // only whole numbers reach the box, typed or pasted
+    QTest::keyClicks(f->UsuarioFiltro()->Codigo(), QStringLiteral("'or 1=1"));
+    QCOMPARE(f->UsuarioFiltro()->Codigo()->text(), QStringLiteral("411"));
+    f->UsuarioFiltro()->Codigo()->setText(QStringLiteral("99"));
+    QVERIFY(!f->UsuarioFiltro()->Confere());
+    QCOMPARE(msg->Textos(), QStringList{"Usuario Inválido"});
+    QCOMPARE(f->UsuarioFiltro()->Codigo()->text(), QString());
+    // an empty box lists everybody's items
+    QVERIFY(f->Filtrar());
+    QVERIFY(!f->Registro()->Lista()->Sql().contains(QStringLiteral("AgUsuario =")));
+}
+
+void TstAgenda::exclusao()
+{
+    QVERIFY(insereItem(1, QStringLiteral("2026-03-04 15:00:00"), QStringLiteral("P"), 4, QStringLiteral("hoje")));
+    TFormAgenda *f = abre();
+    QVERIFY(f);
+    f->Paginas()->setCurrentWidget(f->PaginaManutencao());
+    // while editing nothing is deleted: the change is saved or discarded first
+    f->BarraFerramentas()->BotaoDe(TFrameDBToolBar::Alterar)->click();
+    QCOMPARE(f->Registro()->EstadoEdicao(), int(RegistroEditavel::Editando));
+    f->BarraFerramentas()->BotaoDe(TFrameDBToolBar::Excluir)->click();
+    QCOMPARE(msg->Textos().size(), 1);
+    QVERIFY(msg->Textos().first().startsWith(QStringLiteral("Exclusão não permitida.")));
+    QCOMPARE(valor(QStringLiteral("select count(*) from Agenda")), QStringLiteral("1"));
+    QVERIFY(f->Registro()->Descartar());
+    msg->Responde(true);   // ConfirmaExclusao
+    f->BarraFerramentas()->BotaoDe(TFrameDBToolBar::Excluir)->click();
+    QCOMPARE(valor(QStringLiteral("select count(*) from Agenda")), QStringLiteral("0"));
+    QCOMPARE(f->Registro()->Lista()->Quantidade(), 0);
+    QVERIFY(ambiente->direitos.pedidos.contains(TextosTelas::AgendaPessoal + QStringLiteral("|E")));
 }
 
 QTEST_MAIN(TstAgenda)
