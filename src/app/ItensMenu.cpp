@@ -3,7 +3,9 @@
 #include "GanchosAcesso.h"
 #include "JanelaPrincipal.h"
 #include "ProgramasExternos.h"
+#include "TFormAgenda.h"
 #include "TFormAlteraSenha.h"
+#include "TFormRecadosTelefonicos.h"
 #include "TFormCadCargos.h"
 #include "TFormUsuarios.h"
 #include "TFormCidades.h"
@@ -124,9 +126,9 @@ QList<ItemMenu> montaItens()
 
         // AGENDA
         {.pagina = P::Agenda, .nome = "BtnAgendaPessoal", .legenda = {"Pessoal"},
-         .permissao = T::AgendaPessoal, .tela = aEscrever /* TFormAgenda */, .novaJanela = true},
+         .permissao = T::AgendaPessoal, .tela = TelaDe<TFormAgenda>(), .novaJanela = true},
         {.pagina = P::Agenda, .nome = "BtnRecados", .legenda = {"Recados"},
-         .permissao = T::RecadosTelefonicos, .tela = aEscrever /* TFormRecadosTelefonicos */},
+         .permissao = T::RecadosTelefonicos, .tela = TelaDe<TFormRecadosTelefonicos>()},
         {.pagina = P::Agenda, .nome = "BtnAgendaTelefones", .legenda = {"Telefônica"},
          .permissao = T::AgendaTelefonica, .tela = TelaDe<TFormAgendaTelefones>()},
         {.pagina = P::Agenda, .nome = "BtnBancoHoras", .legenda = {"Banco de", "Horas"},

@@ -1,4 +1,5 @@
 #include "TFormMain.h"
+#include "AvisosAgenda.h"
 #include "CadastroAtendimentos.h"
 #include "TFormAgendaMedica.h"
 #include "Telas.h"
@@ -101,6 +102,9 @@ TFormMain::TFormMain(TFormSplash *s, QWidget *parent)
             paineis[static_cast<size_t>(painel)]->setText(texto);
     };
     GanchosSessao::AposLogin = [this] { AposLogin(); };
+    // idle until the parameters are saved in the session
+    verificacoes = new VerificacoesPeriodicas(this);
+    verificacoes->defineFundo = [this](const QString &) { carregaFundo(); };
 }
 
 TFormMain::~TFormMain()
@@ -230,6 +234,7 @@ void TFormMain::AposLogin()
 {
     MostraMenu();
     FixaMenu();
+    AvisosAgenda::AvisaAgendaRecados(true);
 }
 
 bool TFormMain::FechaTelas()

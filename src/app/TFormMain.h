@@ -8,6 +8,7 @@ class MenuPrincipal;
 class QLabel;
 class QMdiArea;
 class TFormSplash;
+class VerificacoesPeriodicas;
 class TrataTeclas;
 
 // The MDI frame every screen opens in. Its creation runs the start-up steps; when
@@ -51,7 +52,10 @@ public:
     // close every screen first (FechaTelas, last opened first), and a screen that
     // refuses to close (unsaved work kept) stops them.
     void MostraLogin();
+    // Also tells the user about pending agenda items and messages (AvisaAgendaRecados).
     void AposLogin();
+    // TimerVerificacoes and its pass: the parameters screen starts it after a save.
+    VerificacoesPeriodicas *Verificacoes() const { return verificacoes; }
     bool FechaTelas();
     void TrocaUsuario();
 
@@ -72,5 +76,6 @@ private:
     FormataDica *formataDica;
     std::array<QLabel *, 4> paineis{};
     QPixmap fundo;
+    VerificacoesPeriodicas *verificacoes = nullptr;
     bool fechamentoLiberado = false;   // "Sair do sistema" chosen: the window may close
 };

@@ -1,6 +1,7 @@
 #pragma once
 #include "CampoCadastro.h"
 #include "ColunaRegistro.h"
+#include <QHash>
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -160,6 +161,8 @@ struct DefinicaoCadastro {
     // Columns the list reads without showing them (what the screen shows of the current
     // row beside the grid: an appointment's phones and observation).
     QStringList colunasOcultas;
+    QHash<QString, QString> buscaPor; // list column (lower case) -> expression its search looks at
+    bool incluiGravadoSempre = false; // the saved record joins the list also while "Todos" lists
 
     // --- page "Manutenção" ---------------------------------------------------------------
     QList<CampoCadastro> campos;    // built in this order on the field panel

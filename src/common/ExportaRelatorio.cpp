@@ -46,6 +46,17 @@ QString ExportaPdf(const Relatorio &r, const QString &arquivo)
     return QString();
 }
 
+QString ExportaPaginasPdf(const Relatorio &r, const QList<PaginaRelatorio> &paginas, const QString &arquivo)
+{
+    QPdfWriter pdf(arquivo);
+    pdf.setTitle(r.titulo);
+    pdf.setCreator(QStringLiteral("Quorvix Vederore"));
+    pdf.setResolution(300);
+    if (!ImprimePaginas(r, paginas, pdf))
+        return QStringLiteral("não foi possível gravar ") + arquivo;
+    return QString();
+}
+
 QString ExportaHtml(const Relatorio &r, const QString &arquivo)
 {
     QString s = QStringLiteral("<!DOCTYPE html>\n<html lang=\"pt-BR\"><head><meta charset=\"utf-8\"><title>%1</title>"

@@ -85,7 +85,8 @@ QString PesquisaLista::SqlBase() const
         for (const QString &c : def.outrasColunas)
             junta(c);
     }
-    return QStringLiteral("select ") + campos.join(QStringLiteral(", ")) + QStringLiteral(" from ") + def.tabela;
+    return QStringLiteral("select ") + campos.join(QStringLiteral(", ")) + QStringLiteral(" from ")
+           + def.tabela;
 }
 
 QString PesquisaLista::Condicao(const QString &digitado) const
@@ -95,6 +96,7 @@ QString PesquisaLista::Condicao(const QString &digitado) const
                               : QString();
     if (digitado.trimmed().isEmpty())
         return nada + extra;
+    const QString colunaBusca = def.buscaPor.value(this->colunaBusca.toLower(), this->colunaBusca);
     switch (TipoBusca()) {
     case TipoDado::Inteiro: {
         const auto n = InteiroSQL(digitado);
@@ -135,6 +137,8 @@ QString PesquisaLista::SqlAtual() const
                            + (def.condicaoExtra.trimmed().isEmpty() ? QString()
                                                                    : QStringLiteral(" and (") + def.condicaoExtra + QLatin1Char(')'))
                      : QStringLiteral("(%1 > 0)").arg(def.chave);
+    else if (!filtroProprio.isEmpty())
+        filtro = filtroProprio;
     else
         filtro = Condicao(texto);
     if (!def.restricao.trimmed().isEmpty())
@@ -175,6 +179,7 @@ bool PesquisaLista::Busca(const QString &digitado)
         return true;
     }
     texto = digitado;
+    filtroProprio.clear();
     incluidos.clear();
     return abre();
 }
@@ -187,11 +192,22 @@ bool PesquisaLista::DefineTodos(bool t)
     return abre();
 }
 
+bool PesquisaLista::Filtra(const QString &condicao)
+{
+    todos = false;
+    texto.clear();
+    filtroProprio = condicao.trimmed().isEmpty() ? QString() : QLatin1Char('(') + condicao + QLatin1Char(')');
+    incluidos.clear();
+    if (filtroProprio.isEmpty())
+        return AbreVazia();
+    return abre();
+}
+
 bool PesquisaLista::Reabre() { return abre(); }
 
 bool PesquisaLista::IncluiCodigo(qint64 codigo)
 {
-    if (!todos && !incluidos.contains(codigo))
+    if ((!todos || def.incluiGravadoSempre) && !incluidos.contains(codigo))
         incluidos.append(codigo);
     if (!abre())
         return false;

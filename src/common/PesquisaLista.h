@@ -34,6 +34,12 @@ public:
         QString colunaBusca;             // the default search column
         QHash<QString, QString> mascaras; // edit masks of the fields, by column in lower case
         QString arquivoModoTeste;        // Selecao: copy of the SQL text in test mode
+        // A search on a list column that looks at another expression (the login name
+        // shown, the full name searched), by column in lower case.
+        QHash<QString, QString> buscaPor;
+        // The record just saved joins the list also while every row is listed (a list
+        // restricted to the session's user still shows a row saved for another one).
+        bool incluiGravadoSempre = false;
     };
 
     PesquisaLista(ConjuntoRegistros *lista, const Definicao &definicao);
@@ -57,6 +63,9 @@ public:
     // "Todos" checked (every row) or unchecked (the empty list).
     bool DefineTodos(bool todos);
     bool Todos() const { return todos; }
+    // The screen's own filter replaces the search text (the personal agenda's period):
+    // the list is read again with this condition; an empty one lists nothing.
+    bool Filtra(const QString &condicao);
     // Reads the list again as it is (after a deletion).
     bool Reabre();
     // After a save: the list read again with the saved code added to its condition, the
@@ -90,5 +99,6 @@ private:
     bool descendente = false;
     bool todos = false;
     QString texto;
+    QString filtroProprio;
     QList<qint64> incluidos;
 };

@@ -60,6 +60,8 @@ RegistroEditavel::RegistroEditavel(const DefinicaoCadastro &d, const QSqlDatabas
     p.outrasColunas = def.colunasOcultas;
     p.restricao = def.restricao;
     p.colunaBusca = def.colunaBusca;
+    p.buscaPor = def.buscaPor;
+    p.incluiGravadoSempre = def.incluiGravadoSempre;
     for (const CampoCadastro &c : std::as_const(def.campos))
         if (!c.mascara.isEmpty())
             p.mascaras.insert(c.coluna.coluna.toLower(), c.mascara);

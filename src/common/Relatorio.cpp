@@ -287,12 +287,21 @@ void DesenhaPagina(const PaginaRelatorio &pagina, QPainter &p, double pxMm)
             p.drawLine(r.topLeft(), r.topRight());
             continue;
         }
+        if (i.tipo == ItemRelatorio::Quadro) {
+            p.setPen(QPen(Qt::black, qMax(1.0, 0.2 * pxMm)));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(r);
+            continue;
+        }
         // Point sizes follow the device; keep text proportional to millimetres.
         const QFont f = fonteNaEscala(i.fonte, pxMm);
         p.setFont(f);
         p.setPen(Qt::black);
         if (i.quebra) {
+            p.save();
+            p.setClipRect(r);
             p.drawText(r, int(i.alinhamento) | Qt::TextWordWrap, i.texto);
+            p.restore();
             continue;
         }
         const QString t = QFontMetricsF(f).elidedText(i.texto, Qt::ElideRight, r.width());
@@ -303,8 +312,12 @@ void DesenhaPagina(const PaginaRelatorio &pagina, QPainter &p, double pxMm)
 
 bool ImprimeRelatorio(const Relatorio &r, QPagedPaintDevice &dispositivo)
 {
+    return ImprimePaginas(r, DiagramaRelatorio(r), dispositivo);
+}
+
+bool ImprimePaginas(const Relatorio &r, const QList<PaginaRelatorio> &paginas, QPagedPaintDevice &dispositivo)
+{
     dispositivo.setPageLayout(QPageLayout(r.tamanho, r.orientacao, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-    const QList<PaginaRelatorio> paginas = DiagramaRelatorio(r);
     QPainter p;
     if (!p.begin(&dispositivo))
         return false;

@@ -60,7 +60,7 @@ struct Relatorio
 // One thing to paint, in millimetres from the page's top-left corner.
 struct ItemRelatorio
 {
-    enum Tipo { Texto, Linha };
+    enum Tipo { Texto, Linha, Quadro };   // Quadro: the rectangle's outline
     enum Fonte { Normal, Negrito, Titulo, Pequena };
     Tipo tipo = Texto;
     QRectF retangulo;
@@ -83,3 +83,5 @@ QList<PaginaRelatorio> DiagramaRelatorio(const Relatorio &r,
 void DesenhaPagina(const PaginaRelatorio &pagina, QPainter &pintor, double pixelsPorMm);
 // Paints every page on a printer or PDF writer set up with the report's layout.
 bool ImprimeRelatorio(const Relatorio &r, QPagedPaintDevice &dispositivo);
+// Paints pages laid out by the screen itself (the month calendar) on the report's paper.
+bool ImprimePaginas(const Relatorio &r, const QList<PaginaRelatorio> &paginas, QPagedPaintDevice &dispositivo);

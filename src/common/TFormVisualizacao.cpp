@@ -92,7 +92,13 @@ void TFormVisualizacao::pinta(QPrinter *p)
     }
 }
 
-QString TFormVisualizacao::Salva(const QString &arquivo) const { return ExportaRelatorio(relatorio, arquivo); }
+QString TFormVisualizacao::Salva(const QString &arquivo) const
+{
+    // the PDF is the pages shown (a calendar lays its own out); other files come from the bands
+    if (QFileInfo(arquivo).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0)
+        return ExportaPaginasPdf(relatorio, paginas, arquivo);
+    return ExportaRelatorio(relatorio, arquivo);
+}
 
 void TFormVisualizacao::salvar()
 {
@@ -116,13 +122,18 @@ void TFormVisualizacao::imprimir()
     p.setPageLayout(QPageLayout(relatorio.tamanho, relatorio.orientacao, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
     QPrintDialog dialogo(&p, this);
     if (dialogo.exec() == QDialog::Accepted)
-        ImprimeRelatorio(relatorio, p);
+        ImprimePaginas(relatorio, paginas, p);
 }
 
 TFormVisualizacao *PreparaRelatorio(const Relatorio &r, const QString &titulo)
 {
+    return PreparaRelatorio(r, diagramaComProgresso(r, true), titulo);
+}
+
+TFormVisualizacao *PreparaRelatorio(const Relatorio &r, const QList<PaginaRelatorio> &paginas, const QString &titulo)
+{
     Sistema::ChamaRecolheMenu();
-    auto *v = new TFormVisualizacao(r, diagramaComProgresso(r, true), titulo);
+    auto *v = new TFormVisualizacao(r, paginas, titulo);
     QMdiArea *area = JanelaPrincipal::AreaMdi();
     if (area) {
         QMdiSubWindow *sub = area->addSubWindow(v);

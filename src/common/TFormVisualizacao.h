@@ -37,6 +37,8 @@ private:
 // Lays the report out (with a progress dialog for long ones) and shows it in the main
 // window; 'janela' shows it in a normal window, zoomed to fit then at 50 %.
 TFormVisualizacao *PreparaRelatorio(const Relatorio &r, const QString &titulo);
+// Pages the screen laid out itself (the month calendar), on the report's paper.
+TFormVisualizacao *PreparaRelatorio(const Relatorio &r, const QList<PaginaRelatorio> &paginas, const QString &titulo);
 TFormVisualizacao *PreparaRelatorioJanela(const Relatorio &r, const QString &titulo);
 // Closes every preview (child or not) whose caption contains "Visualizar - " + title.
 void FechaVisualizacoes(const QString &titulo);
