@@ -1,18 +1,12 @@
 #pragma once
 #include "DefinicaoBusca.h"
-#include "DefinicaoSelecao.h"
 #include <QSqlDatabase>
 #include <optional>
 
 // The doctors, patients and exam types the attendance screens pick, in one place: the
-// lookup fields (CampoBusca) and their selection dialogs. The doctors' and exam types'
-// own registries can take the dialogs' place here later.
+// lookup fields (CampoBusca), whose dialogs are the registries' own (TFormSelMedicos,
+// TFormSelPacientes, TFormSelTipoExame).
 namespace BuscasAtendimento {
-
-// "Selecione um Médico": doctors (Fornecedores with ForMedico "S"); slot 1 ForCod.
-DefinicaoSelecao SelecaoMedicos();
-// "Selecione um tipo de exame"; slot 1 TECodigo.
-DefinicaoSelecao SelecaoTiposExames();
 
 // A doctor's code: trade name, else name; "Médico não cadastrado.".
 DefinicaoBusca Medico();

@@ -1,6 +1,8 @@
 #include "BuscasTabelaPreco.h"
 #include "RegrasClientes.h"
 #include "TFormSel.h"
+#include "TFormSelMedicos.h"
+#include "TFormSelTipoExame.h"
 
 namespace BuscasTabelaPreco {
 
@@ -19,18 +21,7 @@ DefinicaoBusca Medico()
         .nome = QStringLiteral("coalesce(nullif(ForNomeFantasia, ''), ForNome)"),
         .condicao = QStringLiteral("ForMedico = 'S'"),
         .mensagem = QStringLiteral("Médico não cadastrado !"),
-        .dialogo = [](const QSqlDatabase &db) -> QDialog * {
-            DefinicaoSelecao s;
-            s.titulo = QStringLiteral("Selecione um Médico");
-            s.tabela = QStringLiteral("Fornecedores");
-            s.restricao = QStringLiteral("ForMedico = 'S'");
-            s.colunas = {{QStringLiteral("ForCod"), QStringLiteral("Código"), TipoDado::Inteiro},
-                         {QStringLiteral("ForNome"), QStringLiteral("Nome"), TipoDado::Texto, 2, 40},
-                         {QStringLiteral("ForNomeFantasia"), QStringLiteral("Nome fantasia"), TipoDado::Texto, 2, 30}};
-            s.colunaBusca = QStringLiteral("ForNome");
-            s.areaTroca = {QStringLiteral("ForCod")};
-            return new TFormSel(s, nullptr, db);
-        }};
+        .dialogo = [](const QSqlDatabase &db) -> QDialog * { return new TFormSelMedicos(nullptr, db); }};
     return b;
 }
 
@@ -40,16 +31,7 @@ DefinicaoBusca TipoExame()
         .chave = QStringLiteral("TECodigo"),
         .nome = QStringLiteral("TEDescricao"),
         .mensagem = QStringLiteral("Tipo de exame não cadastrado."),
-        .dialogo = [](const QSqlDatabase &db) -> QDialog * {
-            DefinicaoSelecao s;
-            s.titulo = QStringLiteral("Selecione um tipo de exame");
-            s.tabela = QStringLiteral("TiposExames");
-            s.colunas = {{QStringLiteral("TECodigo"), QStringLiteral("Código"), TipoDado::Inteiro},
-                         {QStringLiteral("TEDescricao"), QStringLiteral("Descrição"), TipoDado::Texto, 2, 50}};
-            s.colunaBusca = QStringLiteral("TEDescricao");
-            s.areaTroca = {QStringLiteral("TECodigo")};
-            return new TFormSel(s, nullptr, db);
-        }};
+        .dialogo = [](const QSqlDatabase &db) -> QDialog * { return new TFormSelTipoExame(nullptr, db); }};
     return b;
 }
 

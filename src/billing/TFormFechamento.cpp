@@ -15,6 +15,7 @@
 #include "Sistema.h"
 #include "TFormRelFechamento.h"
 #include "TFormSel.h"
+#include "TFormSelMedicos.h"
 #include "TFormSelEmpresa.h"
 #include "Telas.h"
 #include "TextosTelas.h"
@@ -45,7 +46,7 @@ DefinicaoCadastro definicaoTela(TipoFechamento tipo, const QSqlDatabase &db, con
         if (tipo == TipoFechamento::Empresa)
             c.busca.dialogo = [](const QSqlDatabase &b) { return new TFormSelEmpresa(nullptr, b); };
         else
-            c.busca.dialogo = [](const QSqlDatabase &b) { return new TFormSel(SelecaoMedicosFechamento(), nullptr, b); };
+            c.busca.dialogo = [](const QSqlDatabase &b) { return new TFormSelMedicos(nullptr, b); };
     }
     auto regra = d.aoSairDoCampo;
     d.aoSairDoCampo = [regra, g, dono](RegistroEditavel &r, const QString &coluna) {
@@ -57,24 +58,6 @@ DefinicaoCadastro definicaoTela(TipoFechamento tipo, const QSqlDatabase &db, con
 }
 
 } // namespace
-
-DefinicaoSelecao SelecaoMedicosFechamento()
-{
-    DefinicaoSelecao s;
-    s.titulo = QStringLiteral("Selecione um médico");
-    s.tabela = QStringLiteral("Fornecedores");
-    s.restricao = QStringLiteral("ForMedico = 'S'");
-    s.colunas = {
-        {QStringLiteral("ForCod"), QStringLiteral("Código"), TipoDado::Inteiro},
-        {QStringLiteral("ForNome"), QStringLiteral("Nome"), TipoDado::Texto, 2, 40},
-        {QStringLiteral("ForNomeFantasia"), QStringLiteral("Nome fantasia"), TipoDado::Texto, 2, 30},
-        {QStringLiteral("ForMedicoCRM"), QStringLiteral("CRM"), TipoDado::Texto, 2, 12},
-    };
-    s.colunaBusca = QStringLiteral("ForNome");
-    s.rotuloBusca = QStringLiteral("Nome");
-    s.areaTroca = {QStringLiteral("ForCod"), QStringLiteral("ForNome")};
-    return s;
-}
 
 // --- the bulk closing's window ------------------------------------------------------------
 

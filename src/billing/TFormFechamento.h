@@ -69,5 +69,3 @@ private:
     QDate base;
 };
 
-// Selection of a doctor (Fornecedores with ForMedico "S"): slot 1 ForCod, slot 2 the name.
-DefinicaoSelecao SelecaoMedicosFechamento();

@@ -9,6 +9,7 @@
 #include "Sessao.h"
 #include "TFormFechamento.h"
 #include "TFormSel.h"
+#include "TFormSelMedicos.h"
 #include "TFormSelEmpresa.h"
 #include "TFormVisualizacao.h"
 #include "Validacoes.h"
@@ -303,7 +304,7 @@ TFormRelFechamento::TFormRelFechamento(TipoFechamento t, QWidget *parent, const 
         b.chave = QStringLiteral("ForCod");
         b.nome = QStringLiteral("coalesce(ForNomeFantasia, ForNome)");
         b.mensagem = QStringLiteral("Médico não cadastrada!");
-        b.dialogo = [](const QSqlDatabase &d) { return new TFormSel(SelecaoMedicosFechamento(), nullptr, d); };
+        b.dialogo = [](const QSqlDatabase &d) { return new TFormSelMedicos(nullptr, d); };
     }
     b.limpaRecusado = true;
     campo = new CampoBusca(b, this, db);
