@@ -297,17 +297,17 @@ void TFormAgendaTelefones::monta()
     auto *pDados = new QWidget;
     pDados->setObjectName(QStringLiteral("tsDados"));
     auto *ld = new QVBoxLayout(pDados);
-    ld->addWidget(grupo(QString(), QStringLiteral("pnDados"),
+    ld->addWidget(GrupoCampos(QString(), QStringLiteral("pnDados"),
                         {{QStringLiteral("CodEmpresa"), QStringLiteral("TipoFJ")},
                          {QStringLiteral("Nome")},
                          {QStringLiteral("Contato")},
                          {QStringLiteral("Telefone"), QStringLiteral("Celular"), QStringLiteral("Fax")}}));
     grupoJuridica = static_cast<QGroupBox *>(
-        grupo(QStringLiteral(" Pessoa Jurídica "), QStringLiteral("gbPessoaJuridica"),
+        GrupoCampos(QStringLiteral(" Pessoa Jurídica "), QStringLiteral("gbPessoaJuridica"),
               {{QStringLiteral("NomeFantasia")}, {QStringLiteral("CNPJ"), QStringLiteral("InscEstadual")}}));
     ld->addWidget(grupoJuridica);
     grupoFisica = static_cast<QGroupBox *>(
-        grupo(QStringLiteral(" Pessoa Física "), QStringLiteral("gbPessoaFisica"),
+        GrupoCampos(QStringLiteral(" Pessoa Física "), QStringLiteral("gbPessoaFisica"),
               {{QStringLiteral("CPF"), QStringLiteral("RG")}, {QStringLiteral("Sexo"), QStringLiteral("Nascimento")}}));
     ld->addWidget(grupoFisica);
     ld->addStretch(1);
@@ -317,7 +317,7 @@ void TFormAgendaTelefones::monta()
     auto *pEnd = new QWidget;
     pEnd->setObjectName(QStringLiteral("tsEndereco"));
     auto *le = new QVBoxLayout(pEnd);
-    le->addWidget(grupo(QString(), QStringLiteral("pnEndereco"),
+    le->addWidget(GrupoCampos(QString(), QStringLiteral("pnEndereco"),
                         {{QStringLiteral("CEP")},
                          {QStringLiteral("Endereco")},
                          {QStringLiteral("Bairro")},
@@ -341,35 +341,6 @@ void TFormAgendaTelefones::monta()
         l->addLayout(linha);
     }
     connect(impressao, &QPushButton::clicked, this, &TFormAgendaTelefones::Imprime);
-}
-
-QWidget *TFormAgendaTelefones::grupo(const QString &titulo, const QString &nome, const QList<QStringList> &linhas)
-{
-    QWidget *g = titulo.isEmpty() ? new QWidget : new QGroupBox(titulo);
-    g->setObjectName(nome);
-    auto *l = new QGridLayout(g);
-    l->setHorizontalSpacing(8);
-    if (titulo.isEmpty())
-        l->setContentsMargins(0, 0, 0, 0);
-    int largura = 0;
-    for (const QStringList &r : linhas)
-        largura = qMax(largura, int(r.size()) * 2);
-    for (int i = 0; i < linhas.size(); ++i) {
-        int coluna = 0;
-        for (const QString &c : linhas.at(i)) {
-            if (QLabel *r = RotuloCampo(c)) {
-                r->setParent(g);
-                l->addWidget(r, i, coluna, Qt::AlignRight);
-            }
-            if (QWidget *e = ConteinerCampo(c)) {
-                const bool ultimo = c == linhas.at(i).last();
-                l->addWidget(e, i, coluna + 1, 1, ultimo ? largura - coluna - 1 : 1, Qt::AlignLeft);
-            }
-            coluna += 2;
-        }
-    }
-    l->setColumnStretch(largura - 1, 1);
-    return g;
 }
 
 void TFormAgendaTelefones::mostraTipo()

@@ -50,7 +50,6 @@ protected:
 
 private:
     void monta();
-    QWidget *grupo(const QString &titulo, const QString &nome, const QList<QStringList> &linhas);
     void mostraTipo();
     void focoPedido(const QString &coluna);
 

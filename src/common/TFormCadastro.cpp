@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -136,6 +137,35 @@ QLabel *TFormCadastro::RotuloCampo(const QString &coluna) const
         if (l->buddy() == e)
             return l;
     return nullptr;
+}
+
+QWidget *TFormCadastro::GrupoCampos(const QString &titulo, const QString &nome, const QList<QStringList> &linhas) const
+{
+    QWidget *g = titulo.isEmpty() ? new QWidget : new QGroupBox(titulo);
+    g->setObjectName(nome);
+    auto *l = new QGridLayout(g);
+    l->setHorizontalSpacing(8);
+    if (titulo.isEmpty())
+        l->setContentsMargins(0, 0, 0, 0);
+    int largura = 0;
+    for (const QStringList &r : linhas)
+        largura = qMax(largura, int(r.size()) * 2);
+    for (int i = 0; i < linhas.size(); ++i) {
+        int coluna = 0;
+        for (const QString &c : linhas.at(i)) {
+            if (QLabel *r = RotuloCampo(c)) {
+                r->setParent(g);
+                l->addWidget(r, i, coluna, Qt::AlignRight);
+            }
+            if (QWidget *e = ConteinerCampo(c)) {
+                const bool ultimo = c == linhas.at(i).last();
+                l->addWidget(e, i, coluna + 1, 1, ultimo ? largura - coluna - 1 : 1, Qt::AlignLeft);
+            }
+            coluna += 2;
+        }
+    }
+    l->setColumnStretch(largura - 1, 1);
+    return g;
 }
 
 void TFormCadastro::AdicionaBotaoRodape(QAbstractButton *botao)

@@ -54,6 +54,10 @@ public:
     // What a layout places for the field (the lookup field holding a code box).
     QWidget *ConteinerCampo(const QString &coluna) const;
     QLabel *RotuloCampo(const QString &coluna) const;
+    // A box of the base's fields laid out in rows, each field's label on its left and the
+    // last field of a row taking what the row leaves; a titled QGroupBox, or a plain
+    // widget without margins when 'titulo' is empty.
+    QWidget *GrupoCampos(const QString &titulo, const QString &nome, const QList<QStringList> &linhas) const;
     QTimer *TemporizadorLista() const { return temporizadorLista; }
 
     // A further page; its panel is enabled and disabled with the fields.

@@ -390,7 +390,7 @@ void TFormMedicos::monta()
     auto *pGeral = new QWidget;
     pGeral->setObjectName(QStringLiteral("tsDadosGerais"));
     auto *lg = new QVBoxLayout(pGeral);
-    lg->addWidget(grupo(QString(), QStringLiteral("pnGeral"),
+    lg->addWidget(GrupoCampos(QString(), QStringLiteral("pnGeral"),
                         {{QStringLiteral("ForCod"), QStringLiteral("ForTipo")},
                          {QStringLiteral("ForNome")},
                          {QStringLiteral("ForNomeFantasia")},
@@ -399,10 +399,10 @@ void TFormMedicos::monta()
                          {QStringLiteral("ForEmail")},
                          {QStringLiteral("ForSite")},
                          {QStringLiteral("ForInscEstadual"), QStringLiteral("ForMedicoCRM")}}));
-    grupoJuridica = static_cast<QGroupBox *>(grupo(QStringLiteral(" Pessoa Jurídica "), QStringLiteral("gbPessoaJuridica"),
+    grupoJuridica = static_cast<QGroupBox *>(GrupoCampos(QStringLiteral(" Pessoa Jurídica "), QStringLiteral("gbPessoaJuridica"),
                                                    {{QStringLiteral("ForCNPJ"), QStringLiteral("ForInscMunicipal")}}));
     lg->addWidget(grupoJuridica);
-    grupoFisica = static_cast<QGroupBox *>(grupo(QStringLiteral(" Pessoa Física "), QStringLiteral("gbPessoaFisica"),
+    grupoFisica = static_cast<QGroupBox *>(GrupoCampos(QStringLiteral(" Pessoa Física "), QStringLiteral("gbPessoaFisica"),
                                                  {{QStringLiteral("ForCPF"), QStringLiteral("ForRG")},
                                                   {QStringLiteral("ForSexo"), QStringLiteral("ForNascimento")},
                                                   {QStringLiteral("ForPai")},
@@ -425,10 +425,10 @@ void TFormMedicos::monta()
     auto *pFin = new QWidget;
     pFin->setObjectName(QStringLiteral("tsInfFinanceiras"));
     auto *lf = new QVBoxLayout(pFin);
-    lf->addWidget(grupo(QString(), QStringLiteral("pnLimite"), {{QStringLiteral("ForLimiteCredito")}}));
+    lf->addWidget(GrupoCampos(QString(), QStringLiteral("pnLimite"), {{QStringLiteral("ForLimiteCredito")}}));
     for (const char *n : {"1", "2"}) {
         const QString p = QStringLiteral("ForConta") + QLatin1String(n);
-        lf->addWidget(grupo(QStringLiteral(" Conta %1 ").arg(QLatin1String(n)), QStringLiteral("gbConta") + QLatin1String(n),
+        lf->addWidget(GrupoCampos(QStringLiteral(" Conta %1 ").arg(QLatin1String(n)), QStringLiteral("gbConta") + QLatin1String(n),
                             {{p + QStringLiteral("Banco"), p + QStringLiteral("Agencia"), p + QStringLiteral("Conta")},
                              {p + QStringLiteral("Favorecido")},
                              {p + QStringLiteral("Documento")}}));
@@ -451,39 +451,10 @@ void TFormMedicos::monta()
             e->installEventFilter(this);
 }
 
-QWidget *TFormMedicos::grupo(const QString &titulo, const QString &nome, const QList<QStringList> &linhas)
-{
-    QWidget *g = titulo.isEmpty() ? new QWidget : new QGroupBox(titulo);
-    g->setObjectName(nome);
-    auto *l = new QGridLayout(g);
-    l->setHorizontalSpacing(8);
-    if (titulo.isEmpty())
-        l->setContentsMargins(0, 0, 0, 0);
-    int largura = 0;
-    for (const QStringList &r : linhas)
-        largura = qMax(largura, int(r.size()) * 2);
-    for (int i = 0; i < linhas.size(); ++i) {
-        int coluna = 0;
-        for (const QString &c : linhas.at(i)) {
-            if (QLabel *r = RotuloCampo(c)) {
-                r->setParent(g);
-                l->addWidget(r, i, coluna, Qt::AlignRight);
-            }
-            if (QWidget *e = ConteinerCampo(c)) {
-                const bool ultimo = c == linhas.at(i).last();
-                l->addWidget(e, i, coluna + 1, 1, ultimo ? largura - coluna - 1 : 1, Qt::AlignLeft);
-            }
-            coluna += 2;
-        }
-    }
-    l->setColumnStretch(largura - 1, 1);
-    return g;
-}
-
 QWidget *TFormMedicos::grupoEndereco(const QString &titulo, bool cob)
 {
     const QStringList &c = cob ? colunasCob : colunasEnd;
-    auto *g = static_cast<QGroupBox *>(grupo(titulo, cob ? QStringLiteral("gbCorrespondencia") : QStringLiteral("gbEndereco"),
+    auto *g = static_cast<QGroupBox *>(GrupoCampos(titulo, cob ? QStringLiteral("gbCorrespondencia") : QStringLiteral("gbEndereco"),
                                              {{c.at(0), c.at(1)}, {c.at(2), c.at(3)}, {c.at(4)}, {c.at(5)}}));
     (cob ? cidadeCob : cidadeEnd) = qobject_cast<CampoBusca *>(ConteinerCampo(c.at(5)));
     auto *mapa = new QPushButton(QStringLiteral("Ver no mapa"), g);

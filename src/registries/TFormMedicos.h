@@ -55,7 +55,6 @@ protected:
 
 private:
     void monta();
-    QWidget *grupo(const QString &titulo, const QString &nome, const QList<QStringList> &linhas);
     QWidget *grupoEndereco(const QString &titulo, bool correspondencia);
     void mostraRegistro();
     void mostraTipo();
