@@ -38,6 +38,8 @@ def main():
         class Tratador(FTPHandler):
             pass
     Tratador.authorizer = autorizador
+    # A refused password is answered at once (the tests refuse some on purpose).
+    Tratador.auth_failed_timeout = 0
     Tratador.passive_ports = None
     servidor = FTPServer(("127.0.0.1", 0), Tratador)
     print("PORTA %d" % servidor.address[1], flush=True)
