@@ -70,7 +70,7 @@ TFormFtpEnviaRecebeArquivos::TFormFtpEnviaRecebeArquivos(QWidget *parent, const 
     layout->addWidget(grade, 1);
     layout->addWidget(lbSituacao);
     layout->addWidget(barra);
-    resize(620, 360);
+    resize(680, 360);
 
     connect(btIniciar, &QPushButton::clicked, this, &TFormFtpEnviaRecebeArquivos::Iniciar);
     connect(btParar, &QPushButton::clicked, this, &TFormFtpEnviaRecebeArquivos::Parar);
@@ -90,11 +90,13 @@ void TFormFtpEnviaRecebeArquivos::abreFila()
     if (grade->model() == fila)
         return;
     grade->setModel(fila);
-    grade->setColumnWidth(0, 70);
+    // The file name takes the room the other columns leave.
+    QHeaderView *titulos = grade->horizontalHeader();
+    grade->setColumnWidth(0, 80);
     grade->setColumnWidth(1, 90);
-    grade->setColumnWidth(2, 260);
-    grade->setColumnWidth(3, 90);
-    grade->setColumnWidth(4, 90);
+    titulos->setSectionResizeMode(2, QHeaderView::Stretch);
+    titulos->setSectionResizeMode(3, QHeaderView::ResizeToContents);
+    titulos->setSectionResizeMode(4, QHeaderView::ResizeToContents);
 }
 
 void TFormFtpEnviaRecebeArquivos::AdicionaArquivo(const QString &entSai, const QString &diretorioFtp,
