@@ -23,7 +23,7 @@ QVariant FilaTransferencia::data(const QModelIndex &indice, int papel) const
     case 0:
         return a.MemEntSai;
     case 1:
-        return a.MemStatus;
+        return papel == Qt::ToolTipRole ? (a.Erro.isEmpty() ? QVariant() : QVariant(a.Erro)) : QVariant(a.MemStatus);
     case 2:
         return papel == Qt::ToolTipRole ? a.ArquivoLocal() : a.MemNomeArquivo;
     case 3:
@@ -50,6 +50,7 @@ int FilaTransferencia::Adiciona(const ArquivoFila &arquivo)
     a.MemDiretorioLocal = a.MemDiretorioLocal.left(200);
     a.MemNomeArquivo = a.MemNomeArquivo.left(200);
     a.MemStatus.clear();
+    a.Erro.clear();
     a.MemAbrirArquivo = a.MemAbrirArquivo.left(20);
     a.MemFecharSistema = a.MemFecharSistema.left(20);
     const int linha = int(itens.size());
@@ -68,10 +69,11 @@ void FilaTransferencia::Remove(int linha)
     endRemoveRows();
 }
 
-void FilaTransferencia::DefineStatus(int linha, const QString &status)
+void FilaTransferencia::DefineStatus(int linha, const QString &status, const QString &erro)
 {
     if (linha < 0 || linha >= itens.size())
         return;
     itens[linha].MemStatus = status.left(20);
+    itens[linha].Erro = erro;
     emit dataChanged(index(linha, 1), index(linha, 1));
 }

@@ -13,6 +13,7 @@ struct ArquivoFila {
     QString MemStatus;          // "", "Enviando", "Enviado", "Recebendo", "Recebido", "ERRO"
     QString MemAbrirArquivo;    // "S": open the received file when it arrives
     QString MemFecharSistema;   // "S": end the application after the receive pass
+    QString Erro;               // why the entry is "ERRO" (the status cell's tip)
     // Local folder + file name.
     QString ArquivoLocal() const;
 };
@@ -33,7 +34,8 @@ public:
     // Appends an entry with an empty status; returns its row.
     int Adiciona(const ArquivoFila &arquivo);
     void Remove(int linha);
-    void DefineStatus(int linha, const QString &status);
+    // The status, and for "ERRO" why (shown as the status cell's tip).
+    void DefineStatus(int linha, const QString &status, const QString &erro = QString());
     const ArquivoFila &Item(int linha) const { return itens.at(linha); }
     int Quantos() const { return int(itens.size()); }
 

@@ -106,7 +106,7 @@ void TFormFtpEnviaRecebeArquivos::AdicionaArquivo(const QString &entSai, const Q
     abreFila();
     const int linha = fila->Adiciona({entSai, diretorioFtp, diretorioLocal, nomeArquivo, QString(),
                                       abrirArquivo ? QStringLiteral("S") : QStringLiteral("N"),
-                                      fecharSistema ? QStringLiteral("S") : QStringLiteral("N")});
+                                      fecharSistema ? QStringLiteral("S") : QStringLiteral("N"), QString()});
     if (!grade->currentIndex().isValid())
         grade->setCurrentIndex(fila->index(linha, 0));
 }
@@ -224,7 +224,7 @@ void TFormFtpEnviaRecebeArquivos::passaEnvio()
             ok = cliente.Envia(item.ArquivoLocal(), pastaEnvio, item.MemNomeArquivo);
             fimTransferencia();
         }
-        fila->DefineStatus(i, ok ? QStringLiteral("Enviado") : QStringLiteral("ERRO"));
+        fila->DefineStatus(i, ok ? QStringLiteral("Enviado") : QStringLiteral("ERRO"), ok ? QString() : cliente.UltimoErro());
         if (!ok)
             status(cliente.UltimoErro());
     }
@@ -239,46 +239,46 @@ void TFormFtpEnviaRecebeArquivos::passaRecebimento()
             continue;
         status(QStringLiteral("Iniciando recebimento..."));
         fila->DefineStatus(i, QStringLiteral("Recebendo"));
-        const bool ok = recebe(i);
-        fila->DefineStatus(i, ok ? QStringLiteral("Recebido") : QStringLiteral("ERRO"));
+        QString erro;
+        const bool ok = recebe(i, &erro);
+        fila->DefineStatus(i, ok ? QStringLiteral("Recebido") : QStringLiteral("ERRO"), erro);
     }
 }
 
-bool TFormFtpEnviaRecebeArquivos::recebe(int linha)
+bool TFormFtpEnviaRecebeArquivos::recebe(int linha, QString *erro)
 {
     const ArquivoFila item = fila->Item(linha);
-    if (!abrePasta(item.MemDiretorioFtp, false))
+    auto falha = [&](const QString &texto) {
+        *erro = texto;
+        status(texto);
         return false;
+    };
+    if (!abrePasta(item.MemDiretorioFtp, false))
+        return falha(cliente.UltimoErro());
     bool ok = false;
     const QStringList linhas = cliente.ListaDetalhada(item.MemDiretorioFtp, &ok);
     if (!ok)
-        return false;
+        return falha(cliente.UltimoErro());
     bool achou = false;
     for (const QString &l : linhas)
         achou = achou || NomeDaLinhaLista(l) == item.MemNomeArquivo;
-    if (!achou) {
-        status(QStringLiteral("Arquivo não encontrado no servidor: ") + item.MemNomeArquivo);
-        return false;
-    }
+    if (!achou)
+        return falha(QStringLiteral("Arquivo não encontrado no servidor: ") + item.MemNomeArquivo);
     iniciaTransferencia(true, cliente.Tamanho(item.MemDiretorioFtp, item.MemNomeArquivo));
     ok = cliente.Recebe(item.MemDiretorioFtp, item.MemNomeArquivo, item.ArquivoLocal());
     fimTransferencia();
-    if (!ok) {
-        status(cliente.UltimoErro());
-        return false;
-    }
+    if (!ok)
+        return falha(cliente.UltimoErro());
     if (item.MemAbrirArquivo == QLatin1String("S")) {
         // Downloaded content runs only once verified: a refused file is deleted, and a
         // program or script is never opened without a verification that accepted it.
         if (verificacao) {
             if (!verificacao(item.ArquivoLocal(), item.MemNomeArquivo)) {
                 QFile::remove(item.ArquivoLocal());
-                status(QStringLiteral("O arquivo recebido não confere e foi apagado: ") + item.MemNomeArquivo);
-                return false;
+                return falha(QStringLiteral("O arquivo recebido não confere e foi apagado: ") + item.MemNomeArquivo);
             }
         } else if (PareceExecutavel(item.ArquivoLocal())) {
-            status(QStringLiteral("Programa recebido sem verificação; não foi aberto: ") + item.MemNomeArquivo);
-            return false;
+            return falha(QStringLiteral("Programa recebido sem verificação; não foi aberto: ") + item.MemNomeArquivo);
         }
     }
     if (item.MemFecharSistema == QLatin1String("S"))

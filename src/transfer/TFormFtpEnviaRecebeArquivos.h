@@ -73,7 +73,7 @@ private:
     void passaEnvio();
     void passaRecebimento();
     void desconecta();
-    bool recebe(int linha);
+    bool recebe(int linha, QString *erro);
     bool abrePasta(const QString &pasta, bool cria);
     void iniciaTransferencia(bool recebendo, qint64 esperado);
     void fimTransferencia();

@@ -1,6 +1,7 @@
 // The FTP client against a real server (pyftpdlib on 127.0.0.1), and the plain rules
 // of the transfer: listing lines, rate.
 #include "ClienteFtp.h"
+#include "FtpTeste.h"
 #include "Configuracoes.h"
 #include "RegrasFtp.h"
 #include "ServidorFtpTeste.h"
@@ -34,16 +35,6 @@ class TestaClienteFtp : public QObject
             memcpy(b.data() + i, &v, size_t(qMin<qint64>(4, tamanho - i)));
         }
         return b;
-    }
-    static bool grava(const QString &arquivo, const QByteArray &conteudo)
-    {
-        QFile f(arquivo);
-        return f.open(QIODevice::WriteOnly) && f.write(conteudo) == conteudo.size();
-    }
-    static QByteArray le(const QString &arquivo)
-    {
-        QFile f(arquivo);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
 private slots:
@@ -95,7 +86,7 @@ private slots:
         QVERIFY2(servidor.Inicia(), qPrintable(servidor.Erro()));
         QTemporaryDir local;
         const QByteArray conteudo = aleatorio(300 * 1024 + 7);
-        QVERIFY(grava(local.filePath(QStringLiteral("origem.bin")), conteudo));
+        QVERIFY(GravaArquivo(local.filePath(QStringLiteral("origem.bin")), conteudo));
 
         ClienteFtp cliente;
         cliente.Configura(conexaoDe(servidor));
@@ -108,15 +99,15 @@ private slots:
         QVERIFY2(cliente.MudaPasta(QStringLiteral("/envios/clinica")), qPrintable(cliente.UltimoErro()));
         QVERIFY2(cliente.Envia(local.filePath(QStringLiteral("origem.bin")), QString(), QStringLiteral("Bkp FTP.qvx")),
                  qPrintable(cliente.UltimoErro()));
-        QCOMPARE(le(servidor.Pasta() + QStringLiteral("/envios/clinica/Bkp FTP.qvx")), conteudo);
+        QCOMPARE(LeArquivo(servidor.Pasta() + QStringLiteral("/envios/clinica/Bkp FTP.qvx")), conteudo);
         QVERIFY(!feitos.isEmpty());
         QCOMPARE(feitos.last(), qint64(conteudo.size()));
 
         // Sent again: replaced, and no temporary file stays behind.
-        QVERIFY(grava(local.filePath(QStringLiteral("origem.bin")), "novo"));
+        QVERIFY(GravaArquivo(local.filePath(QStringLiteral("origem.bin")), "novo"));
         QVERIFY(cliente.Envia(local.filePath(QStringLiteral("origem.bin")), QStringLiteral("/envios/clinica"),
                               QStringLiteral("Bkp FTP.qvx")));
-        QCOMPARE(le(servidor.Pasta() + QStringLiteral("/envios/clinica/Bkp FTP.qvx")), QByteArray("novo"));
+        QCOMPARE(LeArquivo(servidor.Pasta() + QStringLiteral("/envios/clinica/Bkp FTP.qvx")), QByteArray("novo"));
         QCOMPARE(QDir(servidor.Pasta() + QStringLiteral("/envios/clinica")).entryList(QDir::Files),
                  QStringList{QStringLiteral("Bkp FTP.qvx")});
 
@@ -129,16 +120,16 @@ private slots:
         QVERIFY2(nomes.contains(QStringLiteral("clinica")), qPrintable(linhas.join('\n')));
         QCOMPARE(cliente.Tamanho(QStringLiteral("/envios/clinica"), QStringLiteral("Bkp FTP.qvx")), qint64(4));
 
-        QVERIFY(grava(servidor.Pasta() + QStringLiteral("/grande.bin"), conteudo));
-        QVERIFY(grava(local.filePath(QStringLiteral("recebido.bin")), "antigo"));
+        QVERIFY(GravaArquivo(servidor.Pasta() + QStringLiteral("/grande.bin"), conteudo));
+        QVERIFY(GravaArquivo(local.filePath(QStringLiteral("recebido.bin")), "antigo"));
         QVERIFY2(cliente.Recebe(QStringLiteral("/"), QStringLiteral("grande.bin"), local.filePath(QStringLiteral("recebido.bin"))),
                  qPrintable(cliente.UltimoErro()));
-        QCOMPARE(le(local.filePath(QStringLiteral("recebido.bin"))), conteudo);
+        QCOMPARE(LeArquivo(local.filePath(QStringLiteral("recebido.bin"))), conteudo);
 
         // A file the server does not have: false, and the local file is untouched.
         QVERIFY(!cliente.Recebe(QStringLiteral("/"), QStringLiteral("nao-existe.bin"), local.filePath(QStringLiteral("recebido.bin"))));
         QVERIFY(!cliente.UltimoErro().isEmpty());
-        QCOMPARE(le(local.filePath(QStringLiteral("recebido.bin"))), conteudo);
+        QCOMPARE(LeArquivo(local.filePath(QStringLiteral("recebido.bin"))), conteudo);
         cliente.Desconecta();
         QVERIFY(!cliente.Conectado());
     }
@@ -174,26 +165,21 @@ private slots:
         const QByteArray grande = aleatorio(64 * 1024 * 1024);
         const QString arquivoLocal = local.filePath(QStringLiteral("grande.bin"));
         const QString remoto = servidor.Pasta() + QStringLiteral("/grande.bin");
-        QVERIFY(grava(enviando ? arquivoLocal : remoto, grande));
-        QVERIFY(grava(enviando ? remoto : arquivoLocal, "anterior"));
+        QVERIFY(GravaArquivo(enviando ? arquivoLocal : remoto, grande));
+        QVERIFY(GravaArquivo(enviando ? remoto : arquivoLocal, "anterior"));
 
         ClienteFtp cliente;
         cliente.Configura(conexaoDe(servidor));
         QVERIFY(cliente.Conecta());
         bool morto = false;
-        connect(&cliente, &ClienteFtp::Progresso, this, [&](qint64 feitos, qint64 total, double) {
-            if (!morto && feitos > 0 && feitos < total) {
-                morto = true;
-                servidor.Mata();
-            }
-        });
+        MataNoMeio(&cliente, &servidor, &morto);
         const bool ok = enviando ? cliente.Envia(arquivoLocal, QStringLiteral("/"), QStringLiteral("grande.bin"))
                                  : cliente.Recebe(QStringLiteral("/"), QStringLiteral("grande.bin"), arquivoLocal);
         QVERIFY(morto);
         QVERIFY(!ok);
         QVERIFY(!cliente.UltimoErro().isEmpty());
         QVERIFY(!cliente.Conectado());
-        QCOMPARE(le(enviando ? remoto : arquivoLocal), QByteArray("anterior"));
+        QCOMPARE(LeArquivo(enviando ? remoto : arquivoLocal), QByteArray("anterior"));
     }
 
     // A server that offers (and requires) TLS: the client uses it without being told.
@@ -204,15 +190,15 @@ private slots:
         QVERIFY2(seguro.Inicia(), qPrintable(seguro.Erro()));
         QVERIFY(!seguro.Certificado().isEmpty());
         QTemporaryDir local;
-        QVERIFY(grava(local.filePath(QStringLiteral("a.txt")), "conteudo"));
+        QVERIFY(GravaArquivo(local.filePath(QStringLiteral("a.txt")), "conteudo"));
         ClienteFtp cliente;
         cliente.Configura(conexaoDe(seguro));
         QVERIFY2(cliente.Conecta(), qPrintable(cliente.UltimoErro()));
         QVERIFY2(cliente.Envia(local.filePath(QStringLiteral("a.txt")), QStringLiteral("/"), QStringLiteral("a.txt")),
                  qPrintable(cliente.UltimoErro()));
-        QCOMPARE(le(seguro.Pasta() + QStringLiteral("/a.txt")), QByteArray("conteudo"));
+        QCOMPARE(LeArquivo(seguro.Pasta() + QStringLiteral("/a.txt")), QByteArray("conteudo"));
         QVERIFY(cliente.Recebe(QStringLiteral("/"), QStringLiteral("a.txt"), local.filePath(QStringLiteral("b.txt"))));
-        QCOMPARE(le(local.filePath(QStringLiteral("b.txt"))), QByteArray("conteudo"));
+        QCOMPARE(LeArquivo(local.filePath(QStringLiteral("b.txt"))), QByteArray("conteudo"));
 
         // Without trusting its certificate the TLS server is refused (never unverified).
         ConexaoFtp semCa = conexaoDe(seguro);

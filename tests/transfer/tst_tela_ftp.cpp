@@ -4,6 +4,7 @@
 #include "Configuracoes.h"
 #include "Embaralha.h"
 #include "FilaTransferencia.h"
+#include "FtpTeste.h"
 #include "GanchosSessao.h"
 #include "Lancador.h"
 #include "MensageiroRoteiro.h"
@@ -54,17 +55,6 @@ class TestaTelaFtp : public QObject
         Configuracoes::Substitui(QStringLiteral("FtpSuporte/Senha"), c.senha);
         Configuracoes::Substitui(QStringLiteral("FtpSuporte/Passivo"), QStringLiteral("S"));
     }
-    static bool grava(const QString &arquivo, const QByteArray &conteudo)
-    {
-        QDir().mkpath(QFileInfo(arquivo).absolutePath());
-        QFile f(arquivo);
-        return f.open(QIODevice::WriteOnly) && f.write(conteudo) == conteudo.size();
-    }
-    static QByteArray le(const QString &arquivo)
-    {
-        QFile f(arquivo);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
     static QStringList status(const TFormFtpEnviaRecebeArquivos &t)
     {
         QStringList s;
@@ -109,8 +99,8 @@ private slots:
     // tried again by the next "Iniciar", a sent file is not sent again.
     void enviaERecebe()
     {
-        QVERIFY(grava(pastaLocal() + QStringLiteral("laudo.pdf"), "%PDF-1.4 laudo"));
-        QVERIFY(grava(servidor->Pasta() + QStringLiteral("/versoes/manual.pdf"), "%PDF-1.4 manual"));
+        QVERIFY(GravaArquivo(pastaLocal() + QStringLiteral("laudo.pdf"), "%PDF-1.4 laudo"));
+        QVERIFY(GravaArquivo(servidor->Pasta() + QStringLiteral("/versoes/manual.pdf"), "%PDF-1.4 manual"));
         QVERIFY(QDir().mkpath(servidor->Pasta() + QStringLiteral("/versoes/falta")));
         TFormFtpEnviaRecebeArquivos tela;
         QCOMPARE(tela.windowTitle(), QStringLiteral("Envio / Recebimento de arquivos"));
@@ -123,9 +113,11 @@ private slots:
 
         tela.BotaoIniciar()->click();
         QCOMPARE(status(tela), (QStringList{QStringLiteral("Enviado"), QStringLiteral("Recebido"), QStringLiteral("ERRO")}));
-        QCOMPARE(le(servidor->Pasta() + QStringLiteral("/envios/clinica01/laudo.pdf")), QByteArray("%PDF-1.4 laudo"));
-        QCOMPARE(le(pastaLocal() + QStringLiteral("manual.pdf")), QByteArray("%PDF-1.4 manual"));
+        QCOMPARE(LeArquivo(servidor->Pasta() + QStringLiteral("/envios/clinica01/laudo.pdf")), QByteArray("%PDF-1.4 laudo"));
+        QCOMPARE(LeArquivo(pastaLocal() + QStringLiteral("manual.pdf")), QByteArray("%PDF-1.4 manual"));
         QVERIFY(!QFileInfo::exists(pastaLocal() + QStringLiteral("falta.pdf")));
+        QCOMPARE(tela.DbMemory()->Item(2).Erro, QStringLiteral("Arquivo não encontrado no servidor: falta.pdf"));
+        QCOMPARE(tela.DbMemory()->data(tela.DbMemory()->index(2, 1), Qt::ToolTipRole).toString(), tela.DbMemory()->Item(2).Erro);
         QCOMPARE(lancador->enderecos, QList<QUrl>{QUrl::fromLocalFile(pastaLocal() + QStringLiteral("manual.pdf"))});
         QVERIFY(lancador->programas.isEmpty());
         QCOMPARE(tela.Situacao()->text(), QStringLiteral("Desconectado..."));
@@ -135,10 +127,10 @@ private slots:
         QCOMPARE(encerramentos, 0);
 
         QVERIFY(QFile::remove(servidor->Pasta() + QStringLiteral("/envios/clinica01/laudo.pdf")));
-        QVERIFY(grava(servidor->Pasta() + QStringLiteral("/versoes/falta.pdf"), "agora existe"));
+        QVERIFY(GravaArquivo(servidor->Pasta() + QStringLiteral("/versoes/falta.pdf"), "agora existe"));
         tela.Iniciar();
         QCOMPARE(status(tela), (QStringList{QStringLiteral("Enviado"), QStringLiteral("Recebido"), QStringLiteral("Recebido")}));
-        QCOMPARE(le(pastaLocal() + QStringLiteral("falta.pdf")), QByteArray("agora existe"));
+        QCOMPARE(LeArquivo(pastaLocal() + QStringLiteral("falta.pdf")), QByteArray("agora existe"));
         QVERIFY(!QFileInfo::exists(servidor->Pasta() + QStringLiteral("/envios/clinica01/laudo.pdf")));
 
         tela.Grade()->setCurrentIndex(tela.DbMemory()->index(0, 0));
@@ -162,7 +154,7 @@ private slots:
         ConexaoFtp errada = conexao();
         errada.senha = QStringLiteral("Recusada#77");
         QVERIFY(GravaConexaoFtp(errada, db()));
-        QVERIFY(grava(pastaLocal() + QStringLiteral("laudo.pdf"), "laudo"));
+        QVERIFY(GravaArquivo(pastaLocal() + QStringLiteral("laudo.pdf"), "laudo"));
         TFormFtpEnviaRecebeArquivos tela;
         tela.AdicionaArquivo(QStringLiteral("Env"), QStringLiteral("/envios"), pastaLocal(), QStringLiteral("laudo.pdf"), false, false);
         tela.Iniciar();
@@ -224,25 +216,23 @@ private slots:
     {
         QFETCH(bool, enviando);
         const QByteArray grande(48 * 1024 * 1024, 'x');
-        QVERIFY(grava(enviando ? pastaLocal() + QStringLiteral("grande.bin") : servidor->Pasta() + QStringLiteral("/grande.bin"), grande));
-        QVERIFY(grava(pastaLocal() + QStringLiteral("pequeno.txt"), "pequeno"));
-        QVERIFY(grava(servidor->Pasta() + QStringLiteral("/pequeno.txt"), "pequeno"));
+        QVERIFY(GravaArquivo(enviando ? pastaLocal() + QStringLiteral("grande.bin") : servidor->Pasta() + QStringLiteral("/grande.bin"), grande));
+        QVERIFY(GravaArquivo(pastaLocal() + QStringLiteral("pequeno.txt"), "pequeno"));
+        QVERIFY(GravaArquivo(servidor->Pasta() + QStringLiteral("/pequeno.txt"), "pequeno"));
         TFormFtpEnviaRecebeArquivos tela;
         const QString sentido = enviando ? QStringLiteral("Env") : QStringLiteral("Rec");
         tela.AdicionaArquivo(sentido, QStringLiteral("/"), pastaLocal(), QStringLiteral("grande.bin"), false, false);
         tela.AdicionaArquivo(sentido, QStringLiteral("/"), pastaLocal(), QStringLiteral("pequeno.txt"), false, false);
         bool morto = false;
-        connect(tela.Cliente(), &ClienteFtp::Progresso, this, [&](qint64 feitos, qint64 total, double) {
-            if (!morto && feitos > 0 && feitos < total) {
-                morto = true;
-                servidor->Mata();
-            }
-        });
+        MataNoMeio(tela.Cliente(), servidor.get(), &morto);
         if (!enviando)
             QVERIFY(QFile::remove(pastaLocal() + QStringLiteral("pequeno.txt")));
         tela.Iniciar();
         QVERIFY(morto);
         QCOMPARE(status(tela), (QStringList{QStringLiteral("ERRO"), QString()}));
+        // Why, in the entry's tip; never the password.
+        QVERIFY(!tela.DbMemory()->Item(0).Erro.isEmpty());
+        QVERIFY(!tela.DbMemory()->Item(0).Erro.contains(servidor->Senha()));
         if (enviando)
             QVERIFY(!QFileInfo::exists(servidor->Pasta() + QStringLiteral("/clinica01/grande.bin")));
         else
@@ -256,8 +246,8 @@ private slots:
     // "Parar" during a transfer: that entry "ERRO", the pass ends, the session closes.
     void parar()
     {
-        QVERIFY(grava(pastaLocal() + QStringLiteral("grande.bin"), QByteArray(48 * 1024 * 1024, 'y')));
-        QVERIFY(grava(pastaLocal() + QStringLiteral("pequeno.txt"), "pequeno"));
+        QVERIFY(GravaArquivo(pastaLocal() + QStringLiteral("grande.bin"), QByteArray(48 * 1024 * 1024, 'y')));
+        QVERIFY(GravaArquivo(pastaLocal() + QStringLiteral("pequeno.txt"), "pequeno"));
         TFormFtpEnviaRecebeArquivos tela;
         tela.AdicionaArquivo(QStringLiteral("Env"), QStringLiteral("/"), pastaLocal(), QStringLiteral("grande.bin"), false, false);
         tela.AdicionaArquivo(QStringLiteral("Env"), QStringLiteral("/"), pastaLocal(), QStringLiteral("pequeno.txt"), false, false);
@@ -307,17 +297,18 @@ private slots:
         QFETCH(bool, aberto);
         QFETCH(bool, fica);
         QFETCH(int, encerra);
-        QVERIFY(grava(servidor->Pasta() + QStringLiteral("/versoes/") + nome, conteudo));
+        QVERIFY(GravaArquivo(servidor->Pasta() + QStringLiteral("/versoes/") + nome, conteudo));
         TFormFtpEnviaRecebeArquivos tela;
         QStringList conferidos;
         if (verificacao)
             tela.DefineVerificacao([&](const QString &arquivo, const QString &n) {
                 conferidos << n;
-                return le(arquivo) == conteudo && verificacao == 2;
+                return LeArquivo(arquivo) == conteudo && verificacao == 2;
             });
         tela.AdicionaArquivo(QStringLiteral("Rec"), QStringLiteral("/versoes"), pastaLocal(), nome, true, true);
         tela.Iniciar();
         QCOMPARE(status(tela), QStringList{esperado});
+        QCOMPARE(tela.DbMemory()->Item(0).Erro.isEmpty(), esperado == QLatin1String("Recebido"));
         QCOMPARE(conferidos, verificacao ? QStringList{nome} : QStringList());
         QCOMPARE(!lancador->enderecos.isEmpty() || !lancador->programas.isEmpty(), aberto);
         QCOMPARE(QFileInfo::exists(pastaLocal() + nome), fica);
