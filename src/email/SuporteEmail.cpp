@@ -2,6 +2,7 @@
 #include "Configuracoes.h"
 #include "Mascaras.h"
 #include "Sistema.h"
+#include <QRegularExpression>
 
 namespace SuporteEmail {
 
@@ -52,12 +53,22 @@ QStringList Corpo(const Pedido &p)
     return c;
 }
 
+QStringList Enderecos(const QString &email)
+{
+    QStringList l;
+    for (const QString &e : email.split(QRegularExpression(QStringLiteral("[;,]"))))
+        if (!e.trimmed().isEmpty())
+            l << e.trimmed();
+    return l;
+}
+
 ResultadoEmail Envia(const Pedido &p, QString *erroPreparo)
 {
     auto v = [](const char *chave) { return Configuracoes::Valor(QString::fromLatin1(chave)); };
+    const QStringList copias = Enderecos(p.email);
     return EnviaEmail(v("EmailSuporte/Servidor"), v("EmailSuporte/Porta"), v("EmailSuporte/Conta"),
                       v("EmailSuporte/Senha"), v("EmailSuporte/Remetente"), p.nome, v("Enderecos/EmailSuporte"),
-                      p.email.trimmed(), p.assunto, Corpo(p), {}, {p.email.trimmed()}, true, false, false, true,
+                      copias.join(QStringLiteral(", ")), p.assunto, Corpo(p), {}, copias, true, false, false, true,
                       erroPreparo);
 }
 

@@ -35,9 +35,12 @@ QString Telefone(const QString &digitos);
 // the sender's identification.
 QStringList Corpo(const Pedido &p);
 
+// The addresses of a typed e-mail: more than one may be joined by ";" (or ",").
+QStringList Enderecos(const QString &email);
 // Sends the request with the support account (settings "EmailSuporte/...") to the
-// maker's support address ("Enderecos/EmailSuporte"), answers to the person's address,
-// which also gets a copy (an extra recipient); implicit TLS; waits for the end.
+// maker's support address ("Enderecos/EmailSuporte"), answers to the person's
+// addresses, which also get a copy (extra recipients, one each); implicit TLS; waits
+// for the end.
 ResultadoEmail Envia(const Pedido &p, QString *erroPreparo = nullptr);
 
 } // namespace SuporteEmail

@@ -166,8 +166,9 @@ void TstEmailSuporte::enviaAoSuporte()
     QVERIFY(servidor.Inicia(ServidorSmtp::TlsImplicito, QStringLiteral("envio@fabricante.com.br"), senhaConta));
     conta(servidor.Porta());
     Configuracoes::Substitui(QStringLiteral("Email/ArquivoCA"), servidor.Certificado());
+    // two addresses joined by ";" pass the check: each gets its own copy
     preenche(QStringLiteral("Ana Souza"), QStringLiteral("ACME"), QStringLiteral("11987654321"),
-             QStringLiteral("ana@acme.com"));
+             QStringLiteral("ana@acme.com;bia@acme.com"));
     tela->findChild<QPlainTextEdit *>(QStringLiteral("mmMensagem"))
         ->setPlainText(QStringLiteral("Solicito suporte técnico sobre os assuntos abaixo relacionados:\n\nA agenda não abre."));
     bool rotuloVisto = false;
@@ -191,10 +192,11 @@ void TstEmailSuporte::enviaAoSuporte()
     QCOMPARE(m.value("login").toString(), QStringLiteral("envio@fabricante.com.br"));
     QCOMPARE(m.value("mail_from").toString(), QStringLiteral("envio@fabricante.com.br"));
     QCOMPARE(m.value("rcpt_tos").toVariant().toStringList(),
-             (QStringList{QStringLiteral("suporte@fabricante.com.br"), QStringLiteral("ana@acme.com")}));
+             (QStringList{QStringLiteral("suporte@fabricante.com.br"), QStringLiteral("ana@acme.com"),
+                          QStringLiteral("bia@acme.com")}));
     QCOMPARE(ServidorSmtp::Cabecalho(m, "From", true), QStringLiteral("Ana Souza<envio@fabricante.com.br>"));
     QCOMPARE(ServidorSmtp::Cabecalho(m, "To"), QStringLiteral("suporte@fabricante.com.br"));
-    QCOMPARE(ServidorSmtp::Cabecalho(m, "Reply-To"), QStringLiteral("ana@acme.com"));
+    QCOMPARE(ServidorSmtp::Cabecalho(m, "Reply-To"), QStringLiteral("ana@acme.com, bia@acme.com"));
     QCOMPARE(ServidorSmtp::Cabecalho(m, "Subject"), QStringLiteral("Solicitação de suporte técnico"));
     QVERIFY(ServidorSmtp::Cabecalho(m, "Disposition-Notification-To").isEmpty());
     QString texto = m.value("texto").toString();
