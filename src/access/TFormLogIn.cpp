@@ -1,10 +1,10 @@
 #include "TFormLogIn.h"
+#include "NFuncoesEmail.h"
 #include "CampoSenha.h"
 #include "Configuracoes.h"
 #include "Dialeto.h"
 #include "GanchosSessao.h"
 #include "GravaSenhaUsuario.h"
-#include "Lancador.h"
 #include "Mensagens.h"
 #include "NFuncoesADO.h"
 #include "ProgramasExternos.h"
@@ -26,7 +26,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -439,11 +438,8 @@ void TFormLogIn::done(int resultado)
 
 void TFormLogIn::enviaEmailSuporte()
 {
-    const QString destino = Configuracoes::Valor(QStringLiteral("Enderecos/EmailSuporte")).trimmed();
-    if (destino.isEmpty())
-        return;
     // The workstation's e-mail program opens on a new message to the maker's support.
-    const QString link = QStringLiteral("mailto:") + destino + QStringLiteral("?subject=Solicitação de suporte técnico.")
-                         + QStringLiteral("&body=Nome :") + Sessao::SessaoNome + QStringLiteral("<br>");
-    LancadorAtual()->AbreUrl(QUrl(link, QUrl::TolerantMode));
+    AbreEmail(Configuracoes::Valor(QStringLiteral("Enderecos/EmailSuporte")).trimmed(), QString(),
+              QStringLiteral("Solicitação de suporte técnico."),
+              QStringLiteral("Nome :") + Sessao::SessaoNome + QStringLiteral("<br>"));
 }

@@ -1,4 +1,5 @@
 #include "AgendaTelefones.h"
+#include "NFuncoesEmail.h"
 #include "Arquivos.h"
 #include "CampoBusca.h"
 #include "ConjuntoRegistros.h"
@@ -360,9 +361,7 @@ void TFormAgendaTelefones::focoPedido(const QString &coluna)
 
 void TFormAgendaTelefones::EnviaEmail()
 {
-    const QString email = Registro()->Texto(QStringLiteral("EMail")).trimmed();
-    if (!email.isEmpty())
-        ExecutaPrograma(QStringLiteral("mailto:") + email);
+    AbreEmail(Registro()->Texto(QStringLiteral("EMail")).trimmed());
 }
 
 void TFormAgendaTelefones::AbreHomePage() { AbreEndereco(Registro()->Texto(QStringLiteral("URL"))); }

@@ -5,6 +5,7 @@
 #include "ProgramasExternos.h"
 #include "TFormAgenda.h"
 #include "TFormAlteraSenha.h"
+#include "TFormEmailSuporte.h"
 #include "TFormRecadosTelefonicos.h"
 #include "TFormCadCargos.h"
 #include "TFormUsuarios.h"
@@ -157,7 +158,7 @@ QList<ItemMenu> montaItens()
          .acao = endereco("Enderecos/Instagram")},
         {.pagina = P::Talmero, .nome = "BtnLinkedin", .legenda = {"Linkedin"}, .acao = endereco("Enderecos/Linkedin")},
         {.pagina = P::Talmero, .nome = "BtnSuporteEmail", .legenda = {"Suporte", "via e-mail"},
-         .tela = aEscrever /* TFormEmailSuporte */},
+         .tela = TelaDe<TFormEmailSuporte>()},
         {.pagina = P::Talmero, .nome = "BtnSuporteRemoto", .legenda = {"Suporte", "Remoto"}, .acao = SuporteRemoto},
         {.pagina = P::Talmero, .nome = "BtnSuporteLocal", .legenda = {"Suporte", "Local"}, .acao = suporteLocal},
 

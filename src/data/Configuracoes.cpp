@@ -37,6 +37,19 @@ const Definicao definicoes[] = {
     {"Enderecos/EmailSuporte", ""},
     {"Contato/Telefone1", ""},
     {"Contato/Telefone2", ""},
+    // The support mail account that sends the support requests (implicit TLS): server,
+    // port, account, password (a secret: never written to a log or shown) and the
+    // sender address; the requests go to "Enderecos/EmailSuporte".
+    {"EmailSuporte/Servidor", ""},
+    {"EmailSuporte/Porta", "465"},
+    {"EmailSuporte/Conta", ""},
+    {"EmailSuporte/Senha", ""},
+    {"EmailSuporte/Remetente", ""},
+    // Every e-mail sent over SMTP: a PEM file of certificates trusted beside the
+    // system's (a server with its own authority), and the longest wait, in seconds,
+    // for the server at any step of the dialogue.
+    {"Email/ArquivoCA", ""},
+    {"Email/TempoLimiteSegundos", "60"},
     // Initial password of the support user "ADM" of a new database (one character),
     // also given back to every user when a database is marked as a test database.
     {"Instalacao/SenhaInicialSuporte", "1"},

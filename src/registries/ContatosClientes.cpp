@@ -1,8 +1,8 @@
 #include "ContatosClientes.h"
+#include "NFuncoesEmail.h"
 #include "ConjuntoRegistros.h"
 #include "Dialeto.h"
 #include "GradeRegistros.h"
-#include "Lancador.h"
 #include "Mensagens.h"
 #include "NFuncoesADO.h"
 #include "PaginaFilha.h"
@@ -10,7 +10,6 @@
 #include "Sessao.h"
 #include <QPushButton>
 #include <QStyledItemDelegate>
-#include <QUrl>
 
 namespace {
 
@@ -248,12 +247,6 @@ bool DefinePrincipal(PaginaFilha *pagina, RegistroEditavel *cliente)
     return true;
 }
 
-QString EnderecoEmail(const QString &email, const QString &nomeUsuario)
-{
-    return QStringLiteral("mailto:") + email + QStringLiteral("?subject=Contato&body=")
-           + QString::fromUtf8(QUrl::toPercentEncoding(nomeUsuario));
-}
-
 void EnviaEmail(PaginaFilha *pagina)
 {
     RegistroEditavel *r = pagina->Registro();
@@ -265,8 +258,7 @@ void EnviaEmail(PaginaFilha *pagina)
         MsgAviso(QStringLiteral("E-mail não cadastrado."));
         return;
     }
-    // the e-mail program, not the browser: the address goes to the launcher as it is
-    LancadorAtual()->AbreUrl(QUrl(EnderecoEmail(email, Sessao::SessaoNome), QUrl::TolerantMode));
+    AbreEmail(email, QString(), QStringLiteral("Contato"), Sessao::SessaoNome);
 }
 
 } // namespace ContatosClientes

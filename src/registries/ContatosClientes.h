@@ -22,7 +22,5 @@ void CompletaPagina(PaginaFilha *pagina, RegistroEditavel *cliente);
 bool DefinePrincipal(PaginaFilha *pagina, RegistroEditavel *cliente);
 // "Enviar e-mail": the e-mail program on a new message to the chosen contact.
 void EnviaEmail(PaginaFilha *pagina);
-// The address that opens it: mailto:<address>?subject=Contato&body=<user's name>.
-QString EnderecoEmail(const QString &email, const QString &nomeUsuario);
 
 } // namespace ContatosClientes
