@@ -1,3 +1,5 @@
+#include "AtualizacaoSistema.h"
+#include "GanchosSessao.h"
 #include "IdiomaBrasil.h"
 #include "MensageiroJanela.h"
 #include "Permissoes.h"
@@ -34,6 +36,10 @@ int main(int argc, char *argv[])
     // Menu buttons ask the screen rights; "Suporte Local" asks a supervisor release.
     InstalaPermissoes();
     InstalaLiberacaoSupervisor();
+    // "Sim" to the blocked start-up and the menu's "Atualizar Sistema" run the online
+    // update, which ends the program as the exit dialog does.
+    AtualizacaoSistema::Instala();
+    AtualizacaoSistema::EncerraAplicacao() = [] { GanchosSessao::Encerra(); };
 
     auto *splash = new TFormSplash;
     splash->show();
