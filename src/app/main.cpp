@@ -3,6 +3,7 @@
 #include "IdiomaBrasil.h"
 #include "MensageiroJanela.h"
 #include "Permissoes.h"
+#include "RecepcaoAtualizacao.h"
 #include "Sistema.h"
 #include "TFormMain.h"
 #include "TFormSenha.h"
@@ -39,6 +40,7 @@ int main(int argc, char *argv[])
     // "Sim" to the blocked start-up and the menu's "Atualizar Sistema" run the online
     // update, which ends the program as the exit dialog does.
     AtualizacaoSistema::Instala();
+    InstalaRecepcaoAtualizacao();
     AtualizacaoSistema::EncerraAplicacao() = [] { GanchosSessao::Encerra(); };
 
     auto *splash = new TFormSplash;

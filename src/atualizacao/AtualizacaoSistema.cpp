@@ -246,6 +246,7 @@ Resultado Executa(const QString &modo, const QSqlDatabase &db)
     pedido.sha256 = arquivo->value(1).toLower();
     pedido.pastaLocal = PastaLocal();
     pedido.modo = modo;
+    pedido.db = db;
     // A version without its folder, its file or the digest that lets the file be
     // checked cannot be installed.
     if (pedido.pastaFtp.isEmpty() || !nomeSimples(pedido.nomeArquivo) || !digestValido(pedido.sha256)

@@ -36,6 +36,7 @@ struct PedidoRecepcao
     QString pastaLocal;     // the installation's folder for updates, ending with "/"
     QString sha256;         // the digest published for the file (hex)
     QString modo;           // "Abertura" or "Manual" (how the transfer screen shows)
+    QSqlDatabase db;        // the clinic's database (the FTP settings in Parametros)
     bool fecharSistema = true;
     bool abrirArquivo = true;
     QString ArquivoLocal() const { return pastaLocal + nomeArquivo; }

@@ -3,6 +3,10 @@
 #include "BancoTeste.h"
 #include "Configuracoes.h"
 #include "GanchosAcesso.h"
+#include "GanchosSessao.h"
+#include "ParametrosFtp.h"
+#include "RecepcaoAtualizacao.h"
+#include "ServidorFtpTeste.h"
 #include "Lancador.h"
 #include "MensageiroRoteiro.h"
 #include "ServidorAtualizacao.h"
@@ -19,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <optional>
 
 using AtualizacaoSistema::Resultado;
 Q_DECLARE_METATYPE(AtualizacaoSistema::Resultado)
@@ -275,6 +280,18 @@ private slots:
         QCOMPARE(leArquivo(pasta->filePath(QStringLiteral("ConfigQvxDns.txt"))), QStringLiteral("127.0.0.2\n"));
     }
 
+    // The installation's sslmode reaches the connection: "require" against a server
+    // without TLS (the test cluster) is refused, "disable" passes.
+    void modoSsl()
+    {
+        QVERIFY(servidor->Publica(QStringLiteral("1903141730"), QStringLiteral("/versoes")));
+        MensageiroRoteiro m;
+        Configuracoes::Substitui(QStringLiteral("ServidorAtualizacao/ModoSsl"), QStringLiteral("require"));
+        QCOMPARE(AtualizacaoSistema::Executa(QStringLiteral("Abertura"), db), Resultado::ServidorInacessivel);
+        Configuracoes::Substitui(QStringLiteral("ServidorAtualizacao/ModoSsl"), QStringLiteral("disable"));
+        QCOMPARE(AtualizacaoSistema::Executa(QStringLiteral("Abertura"), db), Resultado::JaAtualizada);
+    }
+
     // The update server's password reaches no log row, no message, no splash text and
     // no process's command line: with a wrong one (refused login) and with the right
     // one (a query the server refuses, logged in the clinic's error log).
@@ -310,6 +327,82 @@ private slots:
             QVERIFY2(!v.contains(certa), qPrintable(v));
             QVERIFY2(!v.contains(errada), qPrintable(v));
         }
+    }
+
+    // A newer version on the update server, its file on a real FTP server: received
+    // through the transfer screen, its SHA-256 checked, and only then opened through
+    // the launcher; the program then ends. A file whose digest does not match is
+    // deleted, told and never opened. Both through the menu ("Manual") and through
+    // the "Sim" of the blocked start-up.
+    void recebeNovaVersao_data()
+    {
+        QTest::addColumn<QString>("entrada");     // "Manual", or "Bloqueada": the blocked start-up's "Sim"
+        QTest::addColumn<bool>("digestCerto");
+        QTest::addColumn<Resultado>("resultado");
+        QTest::newRow("Manual, digest certo") << "Manual" << true << Resultado::Recebida;
+        QTest::newRow("Manual, digest errado") << "Manual" << false << Resultado::NaoConferida;
+        QTest::newRow("inicio bloqueado, Sim, digest certo") << "Bloqueada" << true << Resultado::Recebida;
+        QTest::newRow("inicio bloqueado, Sim, digest errado") << "Bloqueada" << false << Resultado::NaoConferida;
+    }
+    void recebeNovaVersao()
+    {
+        QFETCH(QString, entrada);
+        QFETCH(bool, digestCerto);
+        QFETCH(Resultado, resultado);
+        ServidorFtpTeste ftp;
+        QVERIFY2(ftp.Inicia(), qPrintable(ftp.Erro()));
+        const QByteArray conteudo = QByteArray("pacote da versao 19.0314-1731\n").repeated(4000);
+        QVERIFY(QDir().mkpath(ftp.Pasta() + QStringLiteral("/versoes")));
+        gravaArquivo(ftp.Pasta() + QStringLiteral("/versoes/quorvix-1903141731.deb"), conteudo);
+        ConexaoFtp conexao;
+        conexao.servidor = ftp.Endereco();
+        conexao.porta = ftp.Porta();
+        conexao.usuario = ftp.Usuario();
+        conexao.senha = ftp.Senha();
+        conexao.passivo = true;
+        QVERIFY(GravaConexaoFtp(conexao, db));
+        const QByteArray publicado = digestCerto ? conteudo : QByteArray("outro pacote");
+        QVERIFY(servidor->Publica(QStringLiteral("1903141731"), QStringLiteral("/versoes"),
+                                  QStringLiteral("quorvix-1903141731.deb"),
+                                  QString::fromLatin1(QCryptographicHash::hash(publicado, QCryptographicHash::Sha256).toHex())));
+        InstalaRecepcaoAtualizacao();
+        int encerradoPelaTela = 0;
+        GanchosSessao::EncerraAplicacao = [&encerradoPelaTela] { ++encerradoPelaTela; };
+        MensageiroRoteiro m;
+        LancadorGravador lancador;
+        const QString local = pasta->filePath(QStringLiteral("recebidos/quorvix-1903141731.deb"));
+
+        Resultado r;
+        if (entrada == QLatin1String("Manual")) {
+            m.Responde(true);   // "Deseja realmente verificar ..."
+            m.Responde(true);   // "Deseja atualizar agora ?"
+            r = AtualizacaoSistema::Executa(QStringLiteral("Manual"), db);
+        } else {
+            QVERIFY(Executa(db, QStringLiteral("update Parametros set UltimaVersao = '1903141731'")));
+            std::optional<Resultado> visto;
+            AtualizacaoOnline() = [&](const QString &modo) { visto = AtualizacaoSistema::Executa(modo, db); };
+            m.Responde(true);   // "Sim : Atualiza o sistema agora via internet."
+            QVERIFY(!VerificaVersao(QStringLiteral("Abertura"), db));
+            QVERIFY(visto.has_value());
+            r = *visto;
+        }
+        QCOMPARE(r, resultado);
+        QVERIFY(!m.RespostasPendentes());
+        QVERIFY(splash.contains(QStringLiteral("Atualizando sistema, aguarde...")));
+        QCOMPARE(encerrou, 1);
+        QVERIFY(Sistema::FalhaAbertura);
+        if (digestCerto) {
+            QCOMPARE(leArquivo(local).toUtf8(), conteudo);
+            QCOMPARE(lancador.enderecos, QList<QUrl>{QUrl::fromLocalFile(local)});
+            QCOMPARE(encerradoPelaTela, 1);
+            QCOMPARE(m.Quantos(MensageiroRoteiro::Tipo::Erro), 0);
+        } else {
+            QVERIFY(!QFileInfo::exists(local));
+            QVERIFY(lancador.enderecos.isEmpty());
+            QVERIFY(lancador.programas.isEmpty());
+            QVERIFY(m.Textos().join(QLatin1Char('\n')).contains(QStringLiteral("foi apagado sem ser aberto")));
+        }
+        GanchosSessao::EncerraAplicacao = nullptr;
     }
 
     // The digest check: a matching file is kept (any case of the published hex); any
