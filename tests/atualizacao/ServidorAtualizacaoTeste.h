@@ -89,13 +89,6 @@ private:
     }
     static QSqlDatabase abre(const QString &banco, const QString &conexao)
     {
-        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), conexao);
-        d.setHostName(QStringLiteral("127.0.0.1"));
-        d.setPort(BancoTeste::PortaPostgres());
-        d.setUserName(QStringLiteral("postgres"));
-        d.setDatabaseName(banco);
-        if (!d.open())
-            qWarning() << "cannot open" << banco << d.lastError().text();
-        return d;
+        return BancoTeste::AbrePostgres(conexao, banco);
     }
 };
