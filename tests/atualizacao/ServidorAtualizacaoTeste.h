@@ -87,8 +87,16 @@ private:
         qWarning() << "update server fixture:" << q.lastError().text();
         return false;
     }
+    // as the cluster's superuser (trusted on the cluster's local logins)
     static QSqlDatabase abre(const QString &banco, const QString &conexao)
     {
-        return BancoTeste::AbrePostgres(conexao, banco);
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), conexao);
+        d.setHostName(QStringLiteral("127.0.0.1"));
+        d.setPort(BancoTeste::PortaPostgres());
+        d.setUserName(QStringLiteral("postgres"));
+        d.setDatabaseName(banco);
+        if (!d.open())
+            qWarning() << "cannot open" << banco << d.lastError().text();
+        return d;
     }
 };

@@ -55,11 +55,6 @@ QString linhaDoCluster(const char *arquivo)
 QString BancoTeste::PapelClinica() { return linhaDoCluster("role"); }
 QString BancoTeste::SenhaPapelClinica() { return linhaDoCluster("role_password"); }
 
-QSqlDatabase BancoTeste::AbrePostgres(const QString &nomeConexao, const QString &banco)
-{
-    return abrePostgres(nomeConexao, banco);
-}
-
 QString BancoTeste::NomeUnico(const QString &prefixo)
 {
     return prefixo + QUuid::createUuid().toString(QUuid::Id128).left(16);

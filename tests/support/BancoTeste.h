@@ -32,9 +32,6 @@ public:
     ConfigConexao ConfigPapelClinica() const;
     // The database's name (PostgreSQL) or file (SQLite).
     QString NomeBanco() const { return nomeBanco; }
-    // A connection to a database of the test cluster as its superuser (fixtures of
-    // their own databases: the update server of the online update's tests).
-    static QSqlDatabase AbrePostgres(const QString &nomeConexao, const QString &banco);
     // A name no other test of the cluster uses (roles and databases are cluster-wide).
     static QString NomeUnico(const QString &prefixo);
 
