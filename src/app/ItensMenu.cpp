@@ -27,6 +27,7 @@
 #include "TFormTabelaPrecoMedicos.h"
 #include "Sessao.h"
 #include "TextosTelas.h"
+#include "VerificacoesAbertura.h"
 #include <QWidget>
 
 // Table entries name only the fields they use; the others keep their defaults.
@@ -139,7 +140,8 @@ QList<ItemMenu> montaItens()
 
         // APOIO
         // "Atualizar Sistema" runs VerificaVersao("Manual"), which checks its own right.
-        {.pagina = P::Apoio, .nome = "BtnAtualizarSistema", .legenda = {"Atualizar", "Sistema"}},
+        {.pagina = P::Apoio, .nome = "BtnAtualizarSistema", .legenda = {"Atualizar", "Sistema"},
+         .acao = [] { VerificaVersao(QStringLiteral("Manual")); }},
         {.pagina = P::Apoio, .nome = "BtnAlterarSenha", .legenda = {"Alterar", "Senha"},
          .tela = TelaDe<TFormAlteraSenha>(), .modal = true},
         {.pagina = P::Apoio, .nome = "BtnBackup", .legenda = {"Backup"}, .permissao = T::Backup,

@@ -1,4 +1,5 @@
 #include "TFormMain.h"
+#include "AtualizacaoSistema.h"
 #include "AvisosAgenda.h"
 #include "CadastroAtendimentos.h"
 #include "TFormAgendaMedica.h"
@@ -199,6 +200,11 @@ bool TFormMain::ExecutaInicializacao()
             escreveSplash(t);
     };
     eventos.pausa = pausa;
+    // The online update writes its attempts on the splash while it is up.
+    AtualizacaoSistema::TextoSplash() = [this, s](const QString &t) {
+        if (s && s->isVisible())
+            escreveSplash(t);
+    };
     if (!PassoConexao(eventos)) {
         Sistema::FalhaAbertura = true;
         return false;

@@ -1,6 +1,9 @@
+#include "AtualizacaoSistema.h"
+#include "GanchosSessao.h"
 #include "IdiomaBrasil.h"
 #include "MensageiroJanela.h"
 #include "Permissoes.h"
+#include "RecepcaoAtualizacao.h"
 #include "Sistema.h"
 #include "TFormMain.h"
 #include "TFormSenha.h"
@@ -34,6 +37,11 @@ int main(int argc, char *argv[])
     // Menu buttons ask the screen rights; "Suporte Local" asks a supervisor release.
     InstalaPermissoes();
     InstalaLiberacaoSupervisor();
+    // "Sim" to the blocked start-up and the menu's "Atualizar Sistema" run the online
+    // update, which ends the program as the exit dialog does.
+    AtualizacaoSistema::Instala();
+    InstalaRecepcaoAtualizacao();
+    AtualizacaoSistema::EncerraAplicacao() = [] { GanchosSessao::Encerra(); };
 
     auto *splash = new TFormSplash;
     splash->show();

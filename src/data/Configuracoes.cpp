@@ -50,6 +50,21 @@ const Definicao definicoes[] = {
     // for the server at any step of the dialogue.
     {"Email/ArquivoCA", ""},
     {"Email/TempoLimiteSegundos", "60"},
+    // The maker's name, shown with Contato/Telefone1 when a version cannot be updated.
+    {"Contato/Fabricante", "TALMERO"},
+    // The maker's update server (a PostgreSQL database): the address used when
+    // ConfigQvxDns.txt in the program folder names none or cannot be reached, its port,
+    // database, user, password (a secret: keep Qvx.ini readable by the program's users
+    // only) and libpq sslmode ("require" for a server across the Internet).
+    {"ServidorAtualizacao/Endereco", "atualizacao.talmero.com.br"},
+    {"ServidorAtualizacao/Porta", "7110"},
+    {"ServidorAtualizacao/Banco", "talmero"},
+    {"ServidorAtualizacao/Usuario", "atualizacao"},
+    {"ServidorAtualizacao/Senha", ""},
+    {"ServidorAtualizacao/ModoSsl", "prefer"},
+    // Folder where the online update receives the new version's file; empty: the
+    // user's application data folder + "atualizacao/". Relative to the program folder.
+    {"Atualizacao/PastaLocal", ""},
     // Initial password of the support user "ADM" of a new database (one character),
     // also given back to every user when a database is marked as a test database.
     {"Instalacao/SenhaInicialSuporte", "1"},
