@@ -121,8 +121,10 @@ void TstBackup::cleanup()
     for (QWidget *w : QApplication::topLevelWidgets())
         delete w;
     TFormBackUp::DefineEscolhas({});
+    for (const QString &c : QSqlDatabase::connectionNames())
+        if (c.startsWith(QStringLiteral("alvo_")))
+            QSqlDatabase::removeDatabase(c);
     for (const QString &b : bancosCriados) {
-        QSqlDatabase::removeDatabase(QStringLiteral("alvo_") + b);
         QSqlQuery q(db());
         q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(b));
     }
@@ -389,7 +391,8 @@ void TstBackup::senhaForaDaLinhaDeComando()
     // the clinic's role logs in with a password, as on a real server
     const QString papel = BancoTeste::PapelClinica();
     QVERIFY(ExecutaSql(QStringList{QStringLiteral("grant usage on schema public to %1").arg(papel),
-                                   QStringLiteral("grant select, update on all tables in schema public to %1").arg(papel)},
+                                   QStringLiteral("grant select, update on all tables in schema public to %1").arg(papel),
+                                   QStringLiteral("grant select on all sequences in schema public to %1").arg(papel)},
                        db()));
     const ConfigConexao cfg = banco->ConfigPapelClinica();
     const QString nome = QStringLiteral("papel_clinica");
