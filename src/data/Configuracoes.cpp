@@ -46,6 +46,13 @@ const Definicao definicoes[] = {
     {"FtpSuporte/Senha", ""},
     {"FtpSuporte/Passivo", "S"},
     {"FtpSuporte/PastaBackup", "/backup/"},
+    // FTP over TLS: always used when the server offers it; "S" refuses a server that
+    // does not. The certificate authorities trusted (a PEM file; empty: the system's).
+    {"Ftp/ExigeTls", "N"},
+    {"Ftp/CertificadoCA", ""},
+    // This installation's identifier: its own folder on a shared FTP server (empty:
+    // the workstation's name; give every workstation of a clinic the same one).
+    {"Instalacao/Identificador", ""},
     // How long the start-up waits, in seconds, for a SQLite database whose write lock
     // another workstation holds, before it says why it cannot start and ends.
     {"Banco/EsperaOcupadoSegundos", "120"},

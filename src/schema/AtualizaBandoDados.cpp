@@ -257,6 +257,8 @@ std::optional<QDateTime> leCarimboNucleo(const QSqlDatabase &db)
 
 } // namespace
 
+bool GrupoConfiguracoesFtp(const QSqlDatabase &db) { return grupoFtp(db); }
+
 const QList<Passo> &PassosNucleo()
 {
     static const QList<Passo> passos = montaPassos();

@@ -14,6 +14,10 @@ using ProgressoPreparacao = std::function<void(const QString &)>;
 
 // The core steps, in the order they are applied.
 const QList<Passo> &PassosNucleo();
+// The FTP settings group: the five FTP columns of Parametros dropped, added again and
+// filled with the scrambled installation settings (also the "restore the default FTP
+// settings" of the transfer screens).
+bool GrupoConfiguracoesFtp(const QSqlDatabase &db);
 // Date of the catalog block (views and functions re-installed on older databases).
 QString DataBlocoCatalogo();
 
