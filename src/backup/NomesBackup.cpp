@@ -1,9 +1,9 @@
 #include "NomesBackup.h"
 #include "Configuracoes.h"
+#include "RegrasFtp.h"
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QSysInfo>
 
 namespace NomesBackup {
 
@@ -26,10 +26,7 @@ QString ParteDeNome(const QString &texto)
 
 QString IdentificadorInstalacao()
 {
-    QString i = Configuracoes::Valor(QStringLiteral("Backup/IdentificadorInstalacao")).trimmed();
-    if (i.isEmpty())
-        i = QSysInfo::machineHostName();
-    return ParteDeNome(i);
+    return ParteDeNome(::IdentificadorInstalacao());
 }
 
 QString NomeBanco(const QString &banco, bool arquivo)

@@ -9,8 +9,8 @@ namespace NomesBackup {
 // "_" + year, month, day, hour, minute, second joined by "_": "_2019_03_14_17_30_05".
 QString SufixoDataHora(const QDateTime &momento);
 
-// The installation's identifier ("Backup/IdentificadorInstalacao"; when empty, the name
-// of this machine), reduced to characters a file name may hold.
+// The installation's identifier (the FTP transfer's: "Instalacao/Identificador", when
+// empty the name of this machine), reduced to characters a file name may hold.
 QString IdentificadorInstalacao();
 // Letters, digits, "-", "_" and "." stay; anything else becomes "_".
 QString ParteDeNome(const QString &texto);

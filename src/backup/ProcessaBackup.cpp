@@ -6,7 +6,7 @@
 #include "NFuncoesADO.h"
 #include "NomesBackup.h"
 #include "OperacoesEsquema.h"
-#include "Sistema.h"
+#include "RegrasFtp.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,8 +29,7 @@ void status(const Avisos &a, const QString &texto)
 
 QString PastaFtpInstalacao()
 {
-    const QString prefixo = Sistema::NomeSistema().section(QLatin1Char('_'), 0, 0);
-    return QLatin1Char('/') + prefixo + QLatin1Char('_') + NomesBackup::IdentificadorInstalacao();
+    return QLatin1Char('/') + IdentificadorInstalacao();
 }
 
 DadosBanco PreparaBanco(const QSqlDatabase &db, bool emUso, const QString &tela)

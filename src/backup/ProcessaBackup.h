@@ -34,7 +34,8 @@ struct DadosBanco
 // default folder and no last backup.
 DadosBanco PreparaBanco(const QSqlDatabase &db, bool emUso, const QString &tela = QString());
 
-// This installation's folder under the support FTP server's backup folder.
+// This installation's folder under the support FTP server's backup folder ("/" + the
+// installation's identifier), so that installations never write over each other.
 QString PastaFtpInstalacao();
 
 struct Pedido

@@ -139,6 +139,7 @@ TFormBackUp::TFormBackUp(QWidget *parent, const QSqlDatabase &principal) : QWidg
 
     connect(processar, &QPushButton::clicked, this, [this] { ProcessarBackup(); });
     connect(restaurar, &QPushButton::clicked, this, [this] { RestaurarBackup(); });
+    connect(enviar, &QPushButton::clicked, this, [this] { EnviarNuvem(); });
     connect(dataHora, &QCheckBox::toggled, this, [this] { MudaBanco(); });
 
     // Opening.
@@ -227,6 +228,13 @@ void TFormBackUp::MudaBanco()
     enviar->setEnabled(false);
 }
 
+void TFormBackUp::mostraStatus(const QString &texto)
+{
+    status->setText(texto);
+    emit StatusMudou(texto);
+    vivo();
+}
+
 void TFormBackUp::vivo() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 void TFormBackUp::defineProgresso(qint64 feitos, qint64 total)
@@ -289,21 +297,22 @@ void TFormBackUp::ProcessarBackup()
     p.pastaAlternativa = alternativa;
     p.tela = objectName();
     ProcessaBackup::Avisos avisos;
-    avisos.status = [this](const QString &t) { status->setText(t); };
+    avisos.status = [this](const QString &t) { mostraStatus(t); };
     avisos.progresso = [this](qint64 feitos, qint64 total) { defineProgresso(feitos, total); };
     avisos.vivo = [this] { vivo(); };
     const ProcessaBackup::Resultado r = ProcessaBackup::Executa(p, avisos);
     progresso->setValue(0);
     ocupado(false);
     if (!r.Ok()) {
-        status->setText(QStringLiteral("Erro ao executar operação de backup!"));
+        mostraStatus(QStringLiteral("Erro ao executar operação de backup!"));
         MsgAviso(QStringLiteral("Erro ao executar operação de backup!") + QuebraLinha()
                  + QStringLiteral("Entre em contato com nosso suporte.") + QuebraLinha() + r.erro);
         return;
     }
     ultimoContainer = r.container;
     arquivo->setText(QDir::toNativeSeparators(r.container));
-    status->setText(QStringLiteral("Backup realizado com sucesso."));
+    enviar->setEnabled(true);
+    mostraStatus(QStringLiteral("Backup realizado com sucesso, agora é possível enviá-lo para nosso compartimento na Nuvem."));
     const ProcessaBackup::DadosBanco d = ProcessaBackup::PreparaBanco(banco, escolhido == CopiaBanco::BancoAtual(db), objectName());
     ultimo = d.ultimoBkp;
     mostraUltimo();
@@ -344,18 +353,18 @@ void TFormBackUp::RestaurarBackup()
         return;
     ocupado(true);
     ProcessaBackup::Avisos avisos;
-    avisos.status = [this](const QString &t) { status->setText(t); };
+    avisos.status = [this](const QString &t) { mostraStatus(t); };
     avisos.progresso = [this](qint64 feitos, qint64 total) { defineProgresso(feitos, total); };
     avisos.vivo = [this] { vivo(); };
     const QString erro = ProcessaBackup::Restaura(banco, origem, alvo, avisos);
     progresso->setValue(0);
     ocupado(false);
     if (!erro.isEmpty()) {
-        status->setText(QStringLiteral("Erro ao restaurar o backup!"));
+        mostraStatus(QStringLiteral("Erro ao restaurar o backup!"));
         MsgAviso(QStringLiteral("Erro ao restaurar o backup! Nada foi criado.") + QuebraLinha() + erro);
         return;
     }
-    status->setText(QStringLiteral("Backup restaurado com sucesso em %1.").arg(QDir::toNativeSeparators(alvo)));
+    mostraStatus(QStringLiteral("Backup restaurado com sucesso em %1.").arg(QDir::toNativeSeparators(alvo)));
     MsgAviso(QStringLiteral("Backup restaurado com sucesso em %1.").arg(QDir::toNativeSeparators(alvo)));
 }
 

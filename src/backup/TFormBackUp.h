@@ -52,6 +52,13 @@ public:
     void ProcessarBackup();
     // The support user's restore into a new database.
     void RestaurarBackup();
+    // The upload: a copy of the last container sent to this installation's folder of the
+    // support FTP server (the settings kept in Parametros), then removed.
+    void EnviarNuvem();
+
+signals:
+    // Every status text, as it is shown.
+    void StatusMudou(const QString &texto);
 
 protected:
     void closeEvent(QCloseEvent *e) override;
@@ -62,6 +69,7 @@ private:
     void mostraUltimo();
     void mostraNomes();
     void vivo();
+    void mostraStatus(const QString &texto);
     void defineProgresso(qint64 feitos, qint64 total);
     void ocupado(bool sim);
 

@@ -68,9 +68,6 @@ const Definicao definicoes[] = {
     {"Banco/KeepaliveOciosoSegundos", "60"},
     {"Banco/KeepaliveIntervaloSegundos", "10"},
     {"Banco/KeepaliveTentativas", "3"},
-    // The installation's identifier in backup file names and in its own folder of the
-    // support FTP server; empty: the name of the machine.
-    {"Backup/IdentificadorInstalacao", ""},
     // The backup folder recorded in a database that has none; empty: "Backup" under the
     // program's data folder.
     {"Backup/DiretorioPadrao", ""},

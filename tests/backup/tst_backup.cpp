@@ -2,6 +2,10 @@
 #include "ConectaBanco.h"
 #include "CopiaBanco.h"
 #include "DefinicoesTabelas.h"
+#include "Embaralha.h"
+#include "ParametrosFtp.h"
+#include "RegrasFtp.h"
+#include "ServidorFtpTeste.h"
 #include "Dialeto.h"
 #include "MensageiroRoteiro.h"
 #include "NFuncoesADO.h"
@@ -27,11 +31,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include <algorithm>
 
 // Backup and restore on both engines: what a backup restored into a new database gives
 // back (every row of every table, pictures and files to the byte), damaged containers
 // refused with nothing left behind, the file names, the support user's choices, the
 // password kept off the command lines, and the periodic check opening the screen.
+const QString SucessoBackup
+    = QStringLiteral("Backup realizado com sucesso, agora é possível enviá-lo para nosso compartimento na Nuvem.");
+
 class TstBackup : public QObject
 {
     Q_OBJECT
@@ -71,6 +79,8 @@ private slots:
     void somenteSuporteEscolheBanco();
     void senhaForaDaLinhaDeComando();
     void verificacaoAbreTela();
+    void envioNuvem();
+    void envioNuvemSemServidor();
 };
 
 QByteArray TstBackup::bytes(int n, quint32 semente)
@@ -220,7 +230,7 @@ void TstBackup::backupERestauracaoPelaTela()
     msg->Responde(true);   // "A execução desta operação poderá levar alguns minutos..."
     msg->Responde(true);   // "Deseja realizar uma cópia em local alternativo ?"
     f->ProcessarBackup();
-    QVERIFY2(f->RotuloStatus()->text() == QStringLiteral("Backup realizado com sucesso."), qPrintable(msg->Textos().join('\n')));
+    QVERIFY2(f->RotuloStatus()->text() == SucessoBackup, qPrintable(msg->Textos().join('\n')));
     QCOMPARE(f->Progresso()->value(), 0);
     const QString container = f->UltimoContainer();
     QVERIFY(QFile::exists(container));
@@ -376,7 +386,7 @@ void TstBackup::somenteSuporteEscolheBanco()
     msg->Responde(true);
     msg->Responde(false);   // no alternative copy
     f->ProcessarBackup();
-    QCOMPARE(f->RotuloStatus()->text(), QStringLiteral("Backup realizado com sucesso."));
+    QCOMPARE(f->RotuloStatus()->text(), SucessoBackup);
     QCOMPARE(arquivosDe(pastaBackup()).size(), 1);
 }
 
@@ -472,6 +482,87 @@ void TstBackup::verificacaoAbreTela()
     QCOMPARE(FormulariosAbertos(QStringLiteral("FormBackUp")).size(), 0);
     VerificaBackup(db(), permitido);
     QCOMPARE(FormulariosAbertos(QStringLiteral("FormBackUp")).size(), 1);
+}
+
+void TstBackup::envioNuvem()
+{
+    ServidorFtpTeste servidor;
+    QVERIFY2(servidor.Inicia(), qPrintable(servidor.Erro()));
+    ConexaoFtp c;
+    c.servidor = servidor.Endereco();
+    c.porta = servidor.Porta();
+    c.usuario = servidor.Usuario();
+    c.senha = servidor.Senha();
+    QVERIFY(GravaConexaoFtp(c, db()));
+    QVERIFY(ExecutaSqlValores(QStringLiteral("update Parametros set EmpresaFtpCaminhoPastaBkp = ?"),
+                              {Embaralha(QStringLiteral("/BkpClientes"), true)}, db()));
+    auto *f = new TFormBackUp;
+    QStringList situacoes;
+    connect(f, &TFormBackUp::StatusMudou, this, [&](const QString &t) { situacoes << t; });
+    QVERIFY(!f->BotaoEnviar()->isEnabled());
+    msg->Responde(true);
+    msg->Responde(false);
+    f->ProcessarBackup();
+    QCOMPARE(f->RotuloStatus()->text(), SucessoBackup);
+    QVERIFY(f->BotaoEnviar()->isEnabled());
+    const QString container = f->UltimoContainer();
+    const QString d = NomesBackup::NomeBanco(db().databaseName(), !postgres());
+    const QString envio = NomesBackup::Envio(d, NomesBackup::IdentificadorInstalacao());
+    // twice: the first creates this installation's folder, the second finds it and replaces the file
+    for (int vez = 0; vez < 2; ++vez) {
+        situacoes.clear();
+        f->EnviarNuvem();
+        QCOMPARE(situacoes.last(), QStringLiteral("Arquivo enviado."));
+        QVERIFY2(msg->Quantos(Mensageiro::Tipo::Erro) == 0, qPrintable(msg->Textos().join('\n')));
+        QCOMPARE(situacoes.first(), QStringLiteral("Conectando..."));
+        QVERIFY(situacoes.contains(QStringLiteral("Abrindo pasta destino...")));
+        QCOMPARE(situacoes.contains(QStringLiteral("Criando pasta ") + IdentificadorInstalacao()), vez == 0);
+        QVERIFY(std::any_of(situacoes.cbegin(), situacoes.cend(), [](const QString &t) {
+            return t.startsWith(QStringLiteral("Upload speed ")) && t.endsWith(QStringLiteral(" KB/s"));
+        }));
+        QVERIFY(situacoes.contains(QStringLiteral("Finalizando envio...")));
+        QVERIFY(situacoes.contains(QStringLiteral("Desconectando...")));
+        const QString remoto = servidor.Pasta() + QStringLiteral("/BkpClientes/") + IdentificadorInstalacao() + QLatin1Char('/') + envio;
+        QFile a(remoto), b(container);
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QVERIFY(a.readAll() == b.readAll());
+        // the upload copy is gone, the container stays
+        QCOMPARE(arquivosDe(pastaBackup()), QStringList{QFileInfo(container).fileName()});
+        QVERIFY(f->BotaoEnviar()->isEnabled());
+        QVERIFY(f->BotaoProcessar()->isEnabled());
+    }
+    // the installation's folder name is recorded, scrambled
+    QCOMPARE(Embaralha(RetornaSql(QStringLiteral("select EmpresaFtpNomePastaBkp from Parametros"), db()), false),
+             QLatin1Char('/') + IdentificadorInstalacao());
+}
+
+void TstBackup::envioNuvemSemServidor()
+{
+    int porta = 0;
+    {
+        ServidorFtpTeste servidor;
+        QVERIFY2(servidor.Inicia(), qPrintable(servidor.Erro()));
+        porta = servidor.Porta();
+    }   // stopped: nobody answers on its port
+    ConexaoFtp c;
+    c.servidor = QStringLiteral("127.0.0.1");
+    c.porta = porta;
+    c.usuario = QStringLiteral("clinica");
+    c.senha = QStringLiteral("x");
+    QVERIFY(GravaConexaoFtp(c, db()));
+    auto *f = new TFormBackUp;
+    msg->Responde(true);
+    msg->Responde(false);
+    f->ProcessarBackup();
+    QCOMPARE(f->RotuloStatus()->text(), SucessoBackup);
+    msg->Limpa();
+    f->EnviarNuvem();
+    QCOMPARE(f->RotuloStatus()->text(), QStringLiteral("Compartimento na Nuvem para envio do Backup não disponível agora."));
+    QCOMPARE(msg->Quantos(Mensageiro::Tipo::Erro), 1);
+    QVERIFY(msg->Textos().first().startsWith(
+        QStringLiteral("Compartimento na Nuvem para envio do Backup não disponível agora, tente novamente mais tarde.")));
+    QCOMPARE(arquivosDe(pastaBackup()), QStringList{QFileInfo(f->UltimoContainer()).fileName()});
+    QVERIFY(f->BotaoProcessar()->isEnabled());
 }
 
 QTEST_MAIN(TstBackup)

@@ -9,6 +9,7 @@
 #include "RegrasFtp.h"
 #include "Sessao.h"
 #include "TFormBackUp.h"
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,7 +21,7 @@
 namespace {
 
 // The remote base folder and this installation's folder under it, unscrambled.
-void leitPastas(const QSqlDatabase &db, QString &base, QString &nome)
+void lePastas(const QSqlDatabase &db, QString &base, QString &nome)
 {
     QSqlQuery q(db);
     if (ExecutaConsulta(db, q, QStringLiteral("select EmpresaFtpCaminhoPastaBkp, EmpresaFtpNomePastaBkp from Parametros"))
@@ -47,9 +48,9 @@ void TFormBackUp::EnviarNuvem()
     bool completa = false;
     ConexaoFtp conexao = ConexaoFtpDosParametros(db, nullptr, &completa);
     QString base, nome;
-    leitPastas(db, base, nome);
+    lePastas(db, base, nome);
     if (conexao.servidor.isEmpty() || nome.isEmpty()) {
-        status->setText(QStringLiteral("Compartimento na Nuvem para envio do Backup não foi configurado.") + QuebraLinha()
+        mostraStatus(QStringLiteral("Compartimento na Nuvem para envio do Backup não foi configurado.") + QuebraLinha()
                         + QStringLiteral("Entre em contato com nosso suporte."));
         QFile::remove(envio);
         return;
@@ -58,45 +59,45 @@ void TFormBackUp::EnviarNuvem()
     enviar->setEnabled(false);
     ClienteFtp cliente;
     connect(&cliente, &ClienteFtp::Progresso, this, [this](qint64 feitos, qint64 total, double kb) {
-        status->setText(QStringLiteral("Upload speed ") + FormataTaxa(kb));
+        mostraStatus(QStringLiteral("Upload speed ") + FormataTaxa(kb));
         defineProgresso(feitos, total);
     });
-    status->setText(QStringLiteral("Conectando..."));
+    mostraStatus(QStringLiteral("Conectando..."));
     cliente.Configura(conexao);
     bool conectado = cliente.Conecta();
     if (!conectado && Sessao::SessaoNick.compare(QLatin1String("ADM"), Qt::CaseInsensitive) == 0) {
         RestauraConfiguracoesFtp(db);
         conexao = ConexaoFtpDosParametros(db, nullptr, &completa);
-        leitPastas(db, base, nome);
+        lePastas(db, base, nome);
         cliente.Configura(conexao);
         conectado = cliente.Conecta();
     }
     bool enviado = false;
     if (!conectado) {
-        status->setText(QStringLiteral("Compartimento na Nuvem para envio do Backup não disponível agora."));
+        mostraStatus(QStringLiteral("Compartimento na Nuvem para envio do Backup não disponível agora."));
         MsgErro(QStringLiteral("Compartimento na Nuvem para envio do Backup não disponível agora, tente novamente mais tarde.")
                 + QuebraLinha() + QStringLiteral("Caso o problema persista, entre em contato com nosso suporte."));
     } else {
         const QString pastaBase = base.isEmpty() ? QStringLiteral("/") : base;
         const QString destino = NomesBackup::ComBarra(pastaBase) + QString(nome).remove(0, nome.startsWith(QLatin1Char('/')) ? 1 : 0);
-        status->setText(QStringLiteral("Abrindo pasta ") + pastaBase + nome);
-        status->setText(QStringLiteral("Abrindo pasta destino..."));
+        mostraStatus(QStringLiteral("Abrindo pasta ") + pastaBase + nome);
+        mostraStatus(QStringLiteral("Abrindo pasta destino..."));
         bool naPasta = cliente.MudaPasta(destino);
-        if (!naPasta && cliente.MudaPasta(pastaBase)) {
-            const QString semBarra = QString(nome).remove(0, nome.startsWith(QLatin1Char('/')) ? 1 : 0);
-            status->setText(QStringLiteral("Criando pasta ") + semBarra);
-            naPasta = cliente.CriaPasta(semBarra) && cliente.MudaPasta(destino);
+        if (!naPasta) {
+            // the installation's folder (and the base, when the server lacks it too)
+            mostraStatus(QStringLiteral("Criando pasta ") + QString(nome).remove(0, nome.startsWith(QLatin1Char('/')) ? 1 : 0));
+            naPasta = cliente.CriaPasta(destino) && cliente.MudaPasta(destino);
         }
         if (naPasta) {
             enviado = cliente.Envia(envio, cliente.PastaAtual(), QFileInfo(envio).fileName());
-            status->setText(QStringLiteral("Finalizando envio..."));
+            mostraStatus(QStringLiteral("Finalizando envio..."));
         }
         if (!enviado)
             MsgErro(QStringLiteral("Houve um erro ao transmitir o arquivo!") + QuebraLinha()
                     + QStringLiteral("Verifique a sua conexão com a Internet e tente novamente."));
-        status->setText(QStringLiteral("Desconectando..."));
+        mostraStatus(QStringLiteral("Desconectando..."));
         cliente.Desconecta();
-        status->setText(enviado ? QStringLiteral("Arquivo enviado.") : QStringLiteral("Erro ao enviar o arquivo."));
+        mostraStatus(enviado ? QStringLiteral("Arquivo enviado.") : QStringLiteral("Erro ao enviar o arquivo."));
     }
     progresso->setValue(0);
     ocupado(false);
