@@ -311,10 +311,6 @@ QString ConfereAlvo(const QSqlDatabase &db, const QString &alvo)
     if (alvo.trimmed().isEmpty())
         return QStringLiteral("Informe o banco de dados novo que receberá o backup.");
     if (db.isValid() && postgres(db)) {
-        static const QRegularExpression nome(QStringLiteral("^[a-z_][a-z0-9_]{0,62}$"));
-        if (!nome.match(alvo).hasMatch())
-            return QStringLiteral("O nome do banco de dados novo deve ter só letras minúsculas sem acento, algarismos e "
-                                  "\"_\", começando por uma letra (até 63 caracteres).");
         QSqlQuery q(db);
         q.prepare(QStringLiteral("select count(*) from pg_database where datname = ?"));
         q.addBindValue(alvo);
@@ -322,6 +318,11 @@ QString ConfereAlvo(const QSqlDatabase &db, const QString &alvo)
             return QStringLiteral("Não foi possível consultar os bancos de dados do servidor: %1").arg(q.lastError().databaseText());
         if (q.value(0).toInt() > 0)
             return QStringLiteral("O banco de dados %1 já existe. A restauração só cria um banco de dados novo.").arg(alvo);
+        // the name reaches CREATE DATABASE and pg_restore as it is: a plain identifier only
+        static const QRegularExpression nome(QStringLiteral("^[a-z_][a-z0-9_]{0,62}$"));
+        if (!nome.match(alvo).hasMatch())
+            return QStringLiteral("O nome do banco de dados novo deve ter só letras minúsculas sem acento, algarismos e "
+                                  "\"_\", começando por uma letra (até 63 caracteres).");
         return QString();
     }
     const QFileInfo info(alvo);

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSqlQuery>
@@ -74,6 +75,7 @@ private slots:
     void danificado_data();
     void danificado();
     void alvoExistenteRecusado();
+    void restauraPelaFerramenta();
     void nomesComESemDataHora_data();
     void nomesComESemDataHora();
     void somenteSuporteEscolheBanco();
@@ -321,6 +323,39 @@ void TstBackup::alvoExistenteRecusado()
     QVERIFY2(erro.contains(QStringLiteral("já existe")), qPrintable(erro));
     // the database in use is untouched
     QCOMPARE(RetornaSql(QStringLiteral("select count(*) from Clientes"), db()), QStringLiteral("4"));
+    if (postgres()) {
+        const QString nome = ProcessaBackup::Restaura(db(), feito.container, QStringLiteral("x; drop database y"));
+        QVERIFY2(nome.contains(QStringLiteral("só letras minúsculas")), qPrintable(nome));
+    }
+}
+
+void TstBackup::restauraPelaFerramenta()
+{
+    const ProcessaBackup::Resultado feito = ProcessaBackup::Executa(pedido(false, QDateTime::currentDateTime()));
+    QVERIFY2(feito.Ok(), qPrintable(feito.erro));
+    const QString cfg = pasta->filePath(QStringLiteral("ConfigQvx.cfg"));
+    QCOMPARE(GravaArquivoConfiguracao(cfg, banco->Config()), QString());
+    const QString ferramenta = QCoreApplication::applicationDirPath() + QStringLiteral("/qvx-config");
+    // a container cut short: refused, nothing made
+    const QString cortado = pasta->filePath(QStringLiteral("cortado.qvx"));
+    QVERIFY(QFile::copy(feito.container, cortado));
+    QVERIFY(QFile(cortado).resize(QFileInfo(cortado).size() - 50));
+    const QString alvo = alvoNovo();
+    if (!postgres())
+        QVERIFY(QDir().mkpath(QFileInfo(alvo).absolutePath()));
+    QProcess p;
+    p.start(ferramenta, {QStringLiteral("--file"), cfg, QStringLiteral("--restore"), cortado, QStringLiteral("--into"), alvo});
+    QVERIFY(p.waitForFinished(120000));
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("danificado ou incompleto")));
+    QVERIFY(!alvoExiste(alvo));
+    // the whole one: restored
+    p.start(ferramenta, {QStringLiteral("--file"), cfg, QStringLiteral("--restore"), feito.container, QStringLiteral("--into"), alvo});
+    QVERIFY(p.waitForFinished(120000));
+    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    QSqlDatabase r = abreAlvo(alvo);
+    QCOMPARE(conteudo(r, QStringLiteral("Clientes")), conteudo(db(), QStringLiteral("Clientes")));
+    r.close();
 }
 
 void TstBackup::nomesComESemDataHora_data()
