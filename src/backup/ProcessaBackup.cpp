@@ -48,7 +48,7 @@ DadosBanco PreparaBanco(const QSqlDatabase &db, bool emUso, const QString &tela)
     AlteraColuna(QStringLiteral("not"), QStringLiteral("Parametros"), QStringLiteral("UltimoBkp"), QStringLiteral("add"),
                  QStringLiteral("datetime"), db);
     if (RetornaSql(QStringLiteral("select count(*) from Parametros"), sem).toInt() == 0)
-        ExecutaSqlValores(QStringLiteral("insert into Parametros (DiretorioBackup) values (?)"), {d.diretorio}, sem);
+        ExecutaSqlValores(QStringLiteral("insert into Parametros (ParamSeq, DiretorioBackup) values (1, ?)"), {d.diretorio}, sem);
     QSqlQuery q(db);
     if (ExecutaConsulta(db, q, QStringLiteral("select DiretorioBackup, UltimoBkp from Parametros")) && q.next()) {
         const QString lido = q.value(0).toString().trimmed();

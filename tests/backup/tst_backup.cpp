@@ -60,7 +60,8 @@ private:
     bool alvoExiste(const QString &alvo);
     QSqlDatabase abreAlvo(const QString &alvo);
     static QStringList tabelas(const QSqlDatabase &d);
-    static QStringList conteudo(const QSqlDatabase &d, const QString &tabela);
+    // Every row as text, sorted; blobs in hex. 'fora': a column left out.
+    static QStringList conteudo(const QSqlDatabase &d, const QString &tabela, const QString &fora = QString());
     static QByteArray bytes(int n, quint32 semente);
     ProcessaBackup::Pedido pedido(bool comDataHora, const QDateTime &momento);
     QStringList arquivosDe(const QString &p) const
@@ -102,7 +103,7 @@ void TstBackup::init()
     QVERIFY(GaranteLogErroSistema(db()));
     for (const char *t : {"Parametros", "Clientes", "ConsultasAnexos"})
         QVERIFY(CriaTabelaDefinida(QLatin1String(t), db()));
-    QVERIFY(ExecutaSqlValores(QStringLiteral("insert into Parametros (DiretorioBackup, QtdeHorasVerificacaoBackup) values (?, 0)"),
+    QVERIFY(ExecutaSqlValores(QStringLiteral("insert into Parametros (ParamSeq, DiretorioBackup, QtdeHorasVerificacaoBackup) values (1, ?, 0)"),
                               {pastaBackup()}, db()));
     for (int i = 1; i <= 3; ++i)
         QVERIFY(ExecutaSqlValores(QStringLiteral("insert into Clientes (CliCodigo, CliPFPJ, CliNome, CliFoto) values (?, 'F', ?, ?)"),
@@ -185,7 +186,7 @@ QStringList TstBackup::tabelas(const QSqlDatabase &d)
     return r;
 }
 
-QStringList TstBackup::conteudo(const QSqlDatabase &d, const QString &tabela)
+QStringList TstBackup::conteudo(const QSqlDatabase &d, const QString &tabela, const QString &fora)
 {
     QStringList linhas;
     QSqlQuery q(d);
@@ -195,6 +196,8 @@ QStringList TstBackup::conteudo(const QSqlDatabase &d, const QString &tabela)
         QStringList campos;
         const QSqlRecord r = q.record();
         for (int i = 0; i < r.count(); ++i) {
+            if (r.fieldName(i).compare(fora, Qt::CaseInsensitive) == 0)
+                continue;
             const QVariant v = q.value(i);
             campos << r.fieldName(i).toLower() + QLatin1Char('=')
                           + (v.isNull() ? QStringLiteral("<null>")
@@ -256,8 +259,10 @@ void TstBackup::backupERestauracaoPelaTela()
     const QStringList t = tabelas(db());
     QVERIFY(t.contains(QStringLiteral("consultasanexos")));
     QCOMPARE(tabelas(r), t);
+    // the time of this backup is written after the copy was taken
     for (const QString &tabela : t)
-        QCOMPARE(conteudo(r, tabela), conteudo(db(), tabela));
+        QCOMPARE(conteudo(r, tabela, QStringLiteral("UltimoBkp")), conteudo(db(), tabela, QStringLiteral("UltimoBkp")));
+    QVERIFY(RetornaSql(QStringLiteral("select UltimoBkp from Parametros"), r).isEmpty());
     // the pictures and files, byte for byte
     QSqlQuery q(r);
     QVERIFY(q.exec(QStringLiteral("select ConsAnArquivo from ConsultasAnexos where ConsAnSeq = 2")) && q.next());
@@ -494,6 +499,7 @@ void TstBackup::verificacaoAbreTela()
                            .arg(d.SomaData(Dialeto::Unidade::Hora, d.Agora(), QStringLiteral("-13")),
                                 d.SomaData(Dialeto::Unidade::Minuto, d.Agora(), QStringLiteral("-31"))),
                        db()));
+    QVERIFY(CriaTabelaDefinida(QStringLiteral("ParametrosVestalia"), db()));
     QVERIFY(Parametros::CarregaParametros(db()));
     int perguntas = 0;
     const auto permitido = [&perguntas] { ++perguntas; return true; };

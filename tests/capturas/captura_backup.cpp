@@ -28,7 +28,7 @@ int main(int argc, char **argv)
     if (!banco.Valido() || !GaranteLogErroSistema(banco.db) || !CriaTabelaDefinida(QStringLiteral("Parametros"), banco.db)
         || !CriaTabelaDefinida(QStringLiteral("ConsultasAnexos"), banco.db))
         return 1;
-    ExecutaSqlValores(QStringLiteral("insert into Parametros (DiretorioBackup) values (?)"), {pasta.filePath(QStringLiteral("bkp"))},
+    ExecutaSqlValores(QStringLiteral("insert into Parametros (ParamSeq, DiretorioBackup) values (1, ?)"), {pasta.filePath(QStringLiteral("bkp"))},
                       banco.db);
     // enough result files for a compression that lasts a while
     for (int i = 1; i <= 12; ++i) {
