@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSqlError>
@@ -138,7 +139,7 @@ int main(int argc, char **argv)
     const QString createdb = CopiaBanco::ProgramaPostgres(QStringLiteral("createdb"));
     const QString dropdb = CopiaBanco::ProgramaPostgres(QStringLiteral("dropdb"));
 
-    QList<qint64> nossoBackup, ferramentaBackup, nossaRestauracao, ferramentaRestauracao;
+    QList<qint64> nossoBackup, nossaCopia, ferramentaBackup, nossaRestauracao, ferramentaRestauracao;
     qint64 tamanhoCopia = 0, tamanhoContainer = 0;
     for (int i = 0; i < repeticoes; ++i) {
         const QString dir = pasta.filePath(QStringLiteral("r%1").arg(i));
@@ -154,6 +155,15 @@ int main(int argc, char **argv)
         if (!r.Ok())
             aborta(QStringLiteral("ProcessaBackup::Executa"), r.erro);
         tamanhoContainer = QFileInfo(r.container).size();
+
+        // the engine's copy alone, as the program makes it (no container)
+        t.restart();
+        const QString soCopia = dir + QStringLiteral("/copia.bak");
+        erro = CopiaBanco::Copia(db, soCopia);
+        nossaCopia << t.nsecsElapsed() / 1000;
+        if (!erro.isEmpty())
+            aborta(QStringLiteral("CopiaBanco::Copia"), erro);
+        QFile::remove(soCopia);
 
         const QString copia = dir + QStringLiteral("/ferramenta.bak");
         if (sqlite)
@@ -185,7 +195,7 @@ int main(int argc, char **argv)
         QDir(dir).removeRecursively();
     }
 
-    const qint64 nb = mediana(nossoBackup), fb = mediana(ferramentaBackup);
+    const qint64 nb = mediana(nossoBackup), nc = mediana(nossaCopia), fb = mediana(ferramentaBackup);
     const qint64 nr = mediana(nossaRestauracao), fr = mediana(ferramentaRestauracao);
     std::printf("%s: backup and restore of %d patients and %d companies; median of %d runs\n",
                 sqlite ? "SQLite" : "PostgreSQL", opcoes.pacientes, opcoes.empresas, repeticoes);
@@ -195,6 +205,8 @@ int main(int argc, char **argv)
     const char *ferrR = sqlite ? "sqlite3 .restore" : "createdb + pg_restore";
     std::printf("  %-52s %12s   %-24s %12s   ratio %.2f\n", "backup (copy + .qvx container)", qPrintable(ms(nb)), ferrB,
                 qPrintable(ms(fb)), fb > 0 ? double(nb) / fb : 0.0);
+    std::printf("  %-52s %12s   %-24s %12s   ratio %.2f\n", "the engine's copy alone (no container)", qPrintable(ms(nc)),
+                ferrB, qPrintable(ms(fb)), fb > 0 ? double(nc) / fb : 0.0);
     std::printf("  %-52s %12s   %-24s %12s   ratio %.2f\n", "restore (container checked + restore + engine check)",
                 qPrintable(ms(nr)), ferrR, qPrintable(ms(fr)), fr > 0 ? double(nr) / fr : 0.0);
 

@@ -55,8 +55,11 @@ int main(int argc, char **argv)
         }
     });
     vigia.start(10);
-    QTimer::singleShot(300, [&] { f->ProcessarBackup(); });
-    QTimer::singleShot(400, &app, &QApplication::quit);
+    // the window refuses to close while it works, so the program ends after the backup
+    QTimer::singleShot(300, [&] {
+        f->ProcessarBackup();
+        QApplication::quit();
+    });
     app.exec();
     std::printf("status: %s\n", qPrintable(f->RotuloStatus()->text()));
     delete f;
