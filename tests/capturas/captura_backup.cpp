@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -43,7 +44,7 @@ int main(int argc, char **argv)
     MensageiroRoteiro msg;
     msg.Responde(true);    // go on
     msg.Responde(false);   // no alternative copy
-    auto *f = new TFormBackUp;
+    QPointer<TFormBackUp> f = new TFormBackUp;
     f->show();
     bool salvo = false;
     QTimer vigia;
@@ -58,10 +59,12 @@ int main(int argc, char **argv)
     // the window refuses to close while it works, so the program ends after the backup
     QTimer::singleShot(300, [&] {
         f->ProcessarBackup();
+        std::printf("status: %s\n", qPrintable(f->RotuloStatus()->text()));
         QApplication::quit();
     });
     app.exec();
-    std::printf("status: %s\n", qPrintable(f->RotuloStatus()->text()));
-    delete f;
+    // quitting closes the window, which frees itself
+    if (f)
+        delete f.data();
     return salvo ? 0 : 1;
 }
