@@ -7,7 +7,7 @@ pacotes=(
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev libpq-dev
   libsodium-dev zlib1g-dev libcurl4-openssl-dev libxlsxwriter-dev qt6-multimedia-dev gstreamer1.0-plugins-good
-  postgresql python3-pyftpdlib python3-openssl openssl python3-aiosmtpd
+  postgresql sqlite3 python3-pyftpdlib python3-openssl openssl python3-aiosmtpd
   xvfb xauth xdotool imagemagick poppler-utils
 )
 faltam=()

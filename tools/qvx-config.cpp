@@ -5,10 +5,14 @@
 //              --user quorvix --password-stdin < senha.txt      (one command line)
 //   qvx-config --show        the settings, the password masked
 //   qvx-config --check       connects with the file and says what works and what is missing
+//   qvx-config --restore Bkp_x.qvx --into NEW
+//                            restores a backup container into a new database (SQLite: the new
+//                            file NEW; PostgreSQL: the new database NEW on the file's server)
 //
 // The password is read from standard input or from QVX_DB_PASSWORD, never from the
 // command line, and the file is readable by its owner only.
 #include "ConectaBanco.h"
+#include "ProcessaBackup.h"
 #include "ConfigConexao.h"
 #include "DiagnosticoConexao.h"
 #include "Dialeto.h"
@@ -306,6 +310,48 @@ int verifica(const QString &arquivo)
     return v.faltas == 0 ? 0 : 1;
 }
 
+// --restore --------------------------------------------------------------------------
+
+int restaura(const QString &arquivo, const QString &container, const QString &alvo)
+{
+    ConfigConexao cfg;
+    if (!leArquivo(arquivo, cfg))
+        return 1;
+    if (alvo.trimmed().isEmpty()) {
+        std::fprintf(stderr, "qvx-config: --into is missing (the new database or file)\n");
+        return 2;
+    }
+    const QString nome = QStringLiteral("qvx-config-restaura");
+    int resultado = 1;
+    {
+        ConectorQt conector(cfg, nome);
+        bool conectado = false;
+        FalhaConexao falha;
+        // SQLite: the new file needs no connection to the database in use.
+        if (cfg.motor == Motor::SQLite)
+            conectado = true;
+        else
+            conectado = ConectaBanco(cfg, conector, EventosConexao{}, &falha);
+        if (!conectado) {
+            std::fprintf(stderr, "qvx-config: %s\n", qPrintable(motivoEmIngles(falha.motivo)));
+        } else {
+            QSqlDatabase db = QSqlDatabase::database(nome, false);
+            ProcessaBackup::Avisos avisos;
+            avisos.status = [](const QString &t) { escreve(t); };
+            const QString erro = ProcessaBackup::Restaura(db, container, alvo, avisos);
+            if (erro.isEmpty()) {
+                escreve(QStringLiteral("Restored %1 into %2.").arg(QDir::toNativeSeparators(container), alvo));
+                resultado = 0;
+            } else {
+                std::fprintf(stderr, "qvx-config: not restored, nothing was created: %s\n", qPrintable(erro));
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(nome);
+    return resultado;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -344,8 +390,16 @@ int main(int argc, char *argv[])
                                        QStringLiteral("Connect with the file and say what works and what is missing: "
                                                       "connection, schema, version, rights to create tables, the "
                                                       "trigram extension. Exit status 0 when nothing is missing."));
+    const QCommandLineOption restaurar(QStringLiteral("restore"),
+                                       QStringLiteral("Restore a backup container (.qvx) into a new database named by "
+                                                      "--into, on the file's server (PostgreSQL) or as a new file "
+                                                      "(SQLite). The container and the restored copy are checked; an "
+                                                      "existing target is refused and a failure leaves nothing behind."),
+                                       QStringLiteral("container"));
+    const QCommandLineOption para(QStringLiteral("into"), QStringLiteral("The new database (PostgreSQL) or file (SQLite) of --restore."),
+                                  QStringLiteral("target"));
     p.addOptions({provedor, servidor, porta, alternativo, portaAlt, banco, usuario, senhaStdin, arquivoOpcao, seAusente,
-                  mostrar, verificar});
+                  mostrar, verificar, restaurar, para});
     p.process(app);
 
     const QString arquivo = p.isSet(arquivoOpcao) ? p.value(arquivoOpcao)
@@ -354,6 +408,8 @@ int main(int argc, char *argv[])
         return mostra(arquivo);
     if (p.isSet(verificar))
         return verifica(arquivo);
+    if (p.isSet(restaurar))
+        return restaura(arquivo, p.value(restaurar), p.value(para));
     if (p.isSet(seAusente) && QFileInfo::exists(arquivo)) {
         std::printf("%s already exists; left as it is.\n", qPrintable(QDir::toNativeSeparators(arquivo)));
         return 0;

@@ -6,6 +6,7 @@
 #include "TFormAgenda.h"
 #include "TFormAlteraSenha.h"
 #include "TFormEmailSuporte.h"
+#include "TFormBackUp.h"
 #include "TFormRecadosTelefonicos.h"
 #include "TFormCadCargos.h"
 #include "TFormUsuarios.h"
@@ -145,7 +146,7 @@ QList<ItemMenu> montaItens()
         {.pagina = P::Apoio, .nome = "BtnAlterarSenha", .legenda = {"Alterar", "Senha"},
          .tela = TelaDe<TFormAlteraSenha>(), .modal = true},
         {.pagina = P::Apoio, .nome = "BtnBackup", .legenda = {"Backup"}, .permissao = T::Backup,
-         .tela = aEscrever /* TFormBackUp */},
+         .tela = TelaDe<TFormBackUp>()},
         {.pagina = P::Apoio, .nome = "BtnParametros", .legenda = {"Parâmetros"},
          .permissao = T::ParametrosSistema, .tela = aEscrever /* TFormParametrosVestalia */},
         {.pagina = P::Apoio, .nome = "BtnCalculadora", .legenda = {"Calculadora"}, .acao = AbreCalculadora},

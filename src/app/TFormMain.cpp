@@ -21,6 +21,7 @@
 #include "TFormSair.h"
 #include "TFormSplash.h"
 #include "TrataTeclas.h"
+#include "VerificaBackup.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
@@ -106,6 +107,7 @@ TFormMain::TFormMain(TFormSplash *s, QWidget *parent)
     // idle until the parameters are saved in the session
     verificacoes = new VerificacoesPeriodicas(this);
     verificacoes->defineFundo = [this](const QString &) { carregaFundo(); };
+    verificacoes->verificaBackup = [] { VerificaBackup(); };
 }
 
 TFormMain::~TFormMain()

@@ -96,6 +96,9 @@ const Definicao definicoes[] = {
     {"Banco/KeepaliveOciosoSegundos", "60"},
     {"Banco/KeepaliveIntervaloSegundos", "10"},
     {"Banco/KeepaliveTentativas", "3"},
+    // The backup folder recorded in a database that has none; empty: "Backup" under the
+    // program's data folder.
+    {"Backup/DiretorioPadrao", ""},
     // Backup folder written into a database marked as a test database.
     {"Testes/DiretorioBackup", "/opt/quorvix (TESTES)/backup/"},
     // The clinic as the exam guide names it (company name, tax number, state
