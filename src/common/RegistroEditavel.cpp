@@ -40,7 +40,8 @@ RegistroEditavel::RegistroEditavel(const DefinicaoCadastro &d, const QSqlDatabas
     QList<ColunaRegistro> conhecidas;
     for (const CampoCadastro &c : std::as_const(def.campos))
         conhecidas << c.coluna;
-    conhecidas << coluna(def.chave, TipoDado::Inteiro);
+    if (!def.chave.isEmpty())
+        conhecidas << coluna(def.chave, TipoDado::Inteiro);
     if (!def.auditoria.Vazia())
         conhecidas << coluna(def.auditoria.usuarioInclusao, TipoDado::Inteiro)
                    << coluna(def.auditoria.dataInclusao, TipoDado::DataHora)
@@ -229,6 +230,8 @@ bool RegistroEditavel::EdicaoPendente() const
 
 QString RegistroEditavel::condicaoChave(qint64 codigo) const
 {
+    if (def.registroUnico)
+        return QStringLiteral("(1 = 1)");   // the table's one row
     QString c = def.chave + QStringLiteral(" = ") + QString::number(codigo);
     if (def.filho.Ativo() && def.filho.numeracao == DefinicaoFilho::Numeracao::NoPai)
         c += QStringLiteral(" and ") + condicaoPai();
@@ -239,6 +242,8 @@ QString RegistroEditavel::condicaoChave(qint64 codigo) const
 
 QString RegistroEditavel::sqlManutencao(const QString &condicao) const
 {
+    if (def.registroUnico && !def.origemRegistro.isEmpty())
+        return QStringLiteral("select * from ") + def.origemRegistro;
     return QStringLiteral("select * from ") + def.tabela + QStringLiteral(" where ") + condicao;
 }
 
@@ -246,6 +251,12 @@ bool RegistroEditavel::CarregaEscolhido(bool forca)
 {
     if (def.conjuntoUnico || estadoEdicao != Navegando)
         return true;
+    if (def.registroUnico) {
+        if (!forca && manutencao->Aberto())
+            return true;
+        carregado = -1;
+        return manutencao->Abre(sqlManutencao(QStringLiteral("(1 = 1)")));
+    }
     qint64 codigo = -1;
     bool temLinha = false;
     if (lista->Aberto() && lista->Linha() >= 0) {
@@ -276,6 +287,8 @@ void RegistroEditavel::GaranteAberto()
 
 bool RegistroEditavel::Incluir()
 {
+    if (def.registroUnico)
+        return false;   // the one row is only changed
     if (manutencao->Pendente() && !Gravar())
         return false;
     if (!confereEstadoPai())
@@ -631,7 +644,8 @@ bool RegistroEditavel::Gravar()
     manutencao->EncerraEdicao(gravadoAgora);
     defineEstado(Navegando);
     emit edicaoEncerrada();
-    pesquisa->IncluiCodigo(codigo);
+    if (!def.registroUnico)
+        pesquisa->IncluiCodigo(codigo);
     if (!def.conjuntoUnico)
         CarregaEscolhido(true);
     // an empty entry leaves its slot as it is (a child page must not overwrite the
@@ -683,6 +697,8 @@ bool RegistroEditavel::referenciado(qint64 codigo)
 
 bool RegistroEditavel::Excluir()
 {
+    if (def.registroUnico)
+        return false;
     if (estadoEdicao != Navegando || manutencao->Pendente()) {
         Descartar();
         return false;

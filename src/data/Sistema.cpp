@@ -9,6 +9,7 @@ QString pastaSistema;
 bool Sistema::FalhaAbertura = false;
 bool Sistema::ModoTeste = false;
 std::function<void()> Sistema::RecolheMenu;
+std::function<void()> Sistema::ReiniciaVerificacoes;
 
 QString Sistema::NomeSistema() { return QStringLiteral("Quorvix_Vederore"); }
 QString Sistema::VersaoSistema() { return QStringLiteral("Versão 19.0314-1730/21"); }
@@ -56,4 +57,10 @@ void Sistema::ChamaRecolheMenu()
 {
     if (RecolheMenu)
         RecolheMenu();
+}
+
+void Sistema::ChamaReiniciaVerificacoes()
+{
+    if (ReiniciaVerificacoes)
+        ReiniciaVerificacoes();
 }
