@@ -105,7 +105,7 @@ TFormMain::TFormMain(TFormSplash *s, QWidget *parent)
     // idle until the parameters are saved in the session
     verificacoes = new VerificacoesPeriodicas(this);
     verificacoes->defineFundo = [this](const QString &) { carregaFundo(); };
-    Sistema::ReiniciaVerificacoes = [this] { verificacoes->Inicia(); };
+    GanchosSessao::ReiniciaVerificacoes = [this] { verificacoes->Inicia(); };
 }
 
 TFormMain::~TFormMain()
@@ -113,7 +113,7 @@ TFormMain::~TFormMain()
     if (instancia == this) {
         instancia = nullptr;
         Sistema::RecolheMenu = nullptr;
-        Sistema::ReiniciaVerificacoes = nullptr;
+        GanchosSessao::ReiniciaVerificacoes = nullptr;
         GanchosSessao::EscrevePainel = nullptr;
         GanchosSessao::AposLogin = nullptr;
     }

@@ -9,7 +9,6 @@ QString pastaSistema;
 bool Sistema::FalhaAbertura = false;
 bool Sistema::ModoTeste = false;
 std::function<void()> Sistema::RecolheMenu;
-std::function<void()> Sistema::ReiniciaVerificacoes;
 
 QString Sistema::NomeSistema() { return QStringLiteral("Quorvix_Vederore"); }
 QString Sistema::VersaoSistema() { return QStringLiteral("Versão 19.0314-1730/21"); }
@@ -57,10 +56,4 @@ void Sistema::ChamaRecolheMenu()
 {
     if (RecolheMenu)
         RecolheMenu();
-}
-
-void Sistema::ChamaReiniciaVerificacoes()
-{
-    if (ReiniciaVerificacoes)
-        ReiniciaVerificacoes();
 }

@@ -29,9 +29,4 @@ public:
     // the lower layers call it through this hook (empty outside the program).
     static std::function<void()> RecolheMenu;
     static void ChamaRecolheMenu();
-
-    // After the system parameters were saved: the main window starts its verification
-    // pass in half a second (empty outside the program).
-    static std::function<void()> ReiniciaVerificacoes;
-    static void ChamaReiniciaVerificacoes();
 };

@@ -298,14 +298,26 @@ void TFormLogErroSistema::escreveMensagens(const QStringList &linhas, bool erro)
     mensagens->setPlainText(linhas.join(QLatin1Char('\n')));
 }
 
-void TFormLogErroSistema::Retornar()
+QStringList TFormLogErroSistema::iniciaExecucao()
 {
     grade->GravaPendente();
     escreveMensagens({QStringLiteral("Executando...")}, false);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    const QStringList comandos = ConsoleSql::DivideComandos(script->toPlainText());
     // no list of this window may hold a statement open under the console's
     ModeloRegistros::ConcluiLeituras(db);
+    return ConsoleSql::DivideComandos(script->toPlainText());
+}
+
+void TFormLogErroSistema::mostraErro(const QString &erro, qint64 milissegundos)
+{
+    escreveMensagens({erro, QStringLiteral("Tempo de execução : ") + ConsoleSql::TempoDecorrido(milissegundos)}, true);
+    mostraResultados(mensagens);
+    script->setFocus();
+}
+
+void TFormLogErroSistema::Retornar()
+{
+    const QStringList comandos = iniciaExecucao();
     // long statements run without the screens' time limit
     SemLimiteDeTempo semLimite(db);
     QElapsedTimer relogio;
@@ -342,21 +354,14 @@ void TFormLogErroSistema::Retornar()
     q.finish();
     db.rollback();
     grade->Limpa();
-    escreveMensagens({erro, QStringLiteral("Tempo de execução : ") + ConsoleSql::TempoDecorrido(relogio.elapsed())},
-                     true);
-    mostraResultados(mensagens);
-    script->setFocus();
+    mostraErro(erro, relogio.elapsed());
 }
 
 void TFormLogErroSistema::Executar()
 {
     if (!MsgConfirma(QStringLiteral("Deseja realmente executar esse comando ?")))
         return;
-    grade->GravaPendente();
-    escreveMensagens({QStringLiteral("Executando...")}, false);
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    const QStringList comandos = ConsoleSql::DivideComandos(script->toPlainText());
-    ModeloRegistros::ConcluiLeituras(db);
+    const QStringList comandos = iniciaExecucao();
     SemLimiteDeTempo semLimite(db);
     QElapsedTimer relogio;
     relogio.start();
@@ -369,13 +374,11 @@ void TFormLogErroSistema::Executar()
             erro = q.lastError().text();
             break;
         }
-    const QString tempo = ConsoleSql::TempoDecorrido(relogio.elapsed());
     if (!erro.isEmpty()) {
-        escreveMensagens({erro, QStringLiteral("Tempo de execução : ") + tempo}, true);
-        mostraResultados(mensagens);
-        script->setFocus();
+        mostraErro(erro, relogio.elapsed());
         return;
     }
+    const QString tempo = ConsoleSql::TempoDecorrido(relogio.elapsed());
     const QStringList propriedades = ConsoleSql::Propriedades(q, db);
     q.finish();
     escreveMensagens(QStringList{QStringLiteral("Comando executado com sucesso."),

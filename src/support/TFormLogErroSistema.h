@@ -51,6 +51,11 @@ private:
     void mostraConsole();
     void escreveMensagens(const QStringList &linhas, bool erro);
     void mostraResultados(QWidget *pagina);
+    // What both console buttons do first: the grid's pending row written, "Executando...",
+    // the text split into statements.
+    QStringList iniciaExecucao();
+    // An error of the console: red, with the time it took, the focus back in the text.
+    void mostraErro(const QString &erro, qint64 milissegundos);
 
     QSqlDatabase db;
     QTabWidget *paginas;

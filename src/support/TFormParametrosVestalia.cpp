@@ -1,4 +1,5 @@
 #include "TFormParametrosVestalia.h"
+#include "GanchosSessao.h"
 #include "Mensagens.h"
 #include "NFuncoesADO.h"
 #include "Parametros.h"
@@ -89,7 +90,7 @@ DefinicaoCadastro TFormParametrosVestalia::Definicao()
     // verification pass brings a new picture
     d.depoisDeGravar = [](RegistroEditavel &r) {
         Parametros::CarregaParametros(r.Banco());
-        Sistema::ChamaReiniciaVerificacoes();
+        GanchosSessao::ChamaReiniciaVerificacoes();
     };
     return d;
 }

@@ -2,6 +2,7 @@
 #include "AvisosAgenda.h"
 #include "BancoTeste.h"
 #include "DefinicoesTabelas.h"
+#include "GanchosSessao.h"
 #include "MensageiroRoteiro.h"
 #include "NFuncoesADO.h"
 #include "Parametros.h"
@@ -73,14 +74,14 @@ void TstParametrosSistema::init()
     ambiente = std::make_unique<AmbienteTeste>();
     ambiente->Entra(10, 1, QStringLiteral("GERENTE"), QStringLiteral("Gerente"));
     reinicios = 0;
-    Sistema::ReiniciaVerificacoes = [this] { ++reinicios; };
+    GanchosSessao::ReiniciaVerificacoes = [this] { ++reinicios; };
 }
 
 void TstParametrosSistema::cleanup()
 {
     tela.reset();
     TFormParametrosVestalia::Escolha() = nullptr;
-    Sistema::ReiniciaVerificacoes = nullptr;
+    GanchosSessao::ReiniciaVerificacoes = nullptr;
     ambiente.reset();
     pasta.reset();
     banco.reset();
