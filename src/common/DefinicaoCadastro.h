@@ -215,16 +215,6 @@ struct DefinicaoCadastro {
     // its row); empty: one field a row, in the order of 'campos'.
     QList<QStringList> linhas;
 
-    // --- a table of one row -----------------------------------------------------------
-    // The table holds one row and has no key (the parameters): the screen shows no list,
-    // the record is read as the screen opens and can only be changed, never inserted nor
-    // deleted; the update names no key. 'origemRegistro' is what the record is read from
-    // when it is not the table alone: columns of another table joined beside the row's
-    // own, named in 'colunasLidas' (never written into 'tabela'), which the definition's
-    // 'depoisDeEscrever' writes where they belong, in the same unit of work.
-    bool registroUnico = false;
-    QString origemRegistro;
-
     // --- closing -----------------------------------------------------------------------
     PerguntaSaida perguntaSaida = PerguntaSaida::SairSemSalvar;
 };

@@ -25,6 +25,12 @@ ColunaRegistro coluna(const QString &nome, TipoDado tipo)
 
 } // namespace
 
+namespace {
+// A definition without a key: the table holds one row (the parameters), which is read
+// at once and only changed; its origemLista, when set, is what the record is read from.
+bool unico(const DefinicaoCadastro &d) { return d.chave.isEmpty(); }
+} // namespace
+
 RegistroEditavel::RegistroEditavel(const DefinicaoCadastro &d, const QSqlDatabase &banco, QObject *parent)
     : QObject(parent), def(d), db(banco)
 {
@@ -230,7 +236,7 @@ bool RegistroEditavel::EdicaoPendente() const
 
 QString RegistroEditavel::condicaoChave(qint64 codigo) const
 {
-    if (def.registroUnico)
+    if (unico(def))
         return QStringLiteral("(1 = 1)");   // the table's one row
     QString c = def.chave + QStringLiteral(" = ") + QString::number(codigo);
     if (def.filho.Ativo() && def.filho.numeracao == DefinicaoFilho::Numeracao::NoPai)
@@ -242,8 +248,8 @@ QString RegistroEditavel::condicaoChave(qint64 codigo) const
 
 QString RegistroEditavel::sqlManutencao(const QString &condicao) const
 {
-    if (def.registroUnico && !def.origemRegistro.isEmpty())
-        return QStringLiteral("select * from ") + def.origemRegistro;
+    if (unico(def) && !def.origemLista.isEmpty())
+        return QStringLiteral("select * from ") + def.origemLista;
     return QStringLiteral("select * from ") + def.tabela + QStringLiteral(" where ") + condicao;
 }
 
@@ -251,7 +257,7 @@ bool RegistroEditavel::CarregaEscolhido(bool forca)
 {
     if (def.conjuntoUnico || estadoEdicao != Navegando)
         return true;
-    if (def.registroUnico) {
+    if (unico(def)) {
         if (!forca && manutencao->Aberto())
             return true;
         carregado = -1;
@@ -287,7 +293,7 @@ void RegistroEditavel::GaranteAberto()
 
 bool RegistroEditavel::Incluir()
 {
-    if (def.registroUnico)
+    if (unico(def))
         return false;   // the one row is only changed
     if (manutencao->Pendente() && !Gravar())
         return false;
@@ -644,7 +650,7 @@ bool RegistroEditavel::Gravar()
     manutencao->EncerraEdicao(gravadoAgora);
     defineEstado(Navegando);
     emit edicaoEncerrada();
-    if (!def.registroUnico)
+    if (!unico(def))
         pesquisa->IncluiCodigo(codigo);
     if (!def.conjuntoUnico)
         CarregaEscolhido(true);
@@ -697,7 +703,7 @@ bool RegistroEditavel::referenciado(qint64 codigo)
 
 bool RegistroEditavel::Excluir()
 {
-    if (def.registroUnico)
+    if (unico(def))
         return false;
     if (estadoEdicao != Navegando || manutencao->Pendente()) {
         Descartar();

@@ -78,7 +78,7 @@ TFormCadastro::TFormCadastro(const DefinicaoCadastro &d, QWidget *parent, const 
     lm->addStretch(1);
     lm->addWidget(rodape);
     paginas->addTab(paginaManutencao, QStringLiteral("Manutenção"));
-    if (d.registroUnico) {
+    if (d.chave.isEmpty()) {
         // one row: no list, the record itself
         paginas->removeTab(paginas->indexOf(paginaListagem));
         paginaListagem->setParent(this);
@@ -314,7 +314,7 @@ void TFormCadastro::MostraAuditoria()
 
 void TFormCadastro::ativada()
 {
-    if (registro->Definicao().registroUnico) {
+    if (registro->Definicao().chave.isEmpty()) {
         registro->CarregaEscolhido();
         return;
     }

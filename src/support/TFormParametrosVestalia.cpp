@@ -45,8 +45,7 @@ DefinicaoCadastro TFormParametrosVestalia::Definicao()
     d.tela = TextosTelas::ParametrosSistema;
     d.tabela = QStringLiteral("ParametrosVestalia");
     d.auditoria = ColunasAuditoria::Nenhuma();
-    d.registroUnico = true;
-    d.origemRegistro = QStringLiteral("(select V.*, P.") + ColunasParametros.join(QStringLiteral(", P."))
+    d.origemLista = QStringLiteral("(select V.*, P.") + ColunasParametros.join(QStringLiteral(", P."))
                        + QStringLiteral(" from ParametrosVestalia V cross join Parametros P where P.") + LinhaParametros
                        + QStringLiteral(") ParametrosVestalia");
     d.colunasLidas = ColunasParametros;
