@@ -20,4 +20,9 @@ void ChamaAposLogin();
 extern std::function<void()> EncerraAplicacao;
 void Encerra();
 
+// After the system parameters were saved: the main window starts its verification
+// pass in half a second (empty outside the program).
+extern std::function<void()> ReiniciaVerificacoes;
+void ChamaReiniciaVerificacoes();
+
 } // namespace GanchosSessao

@@ -26,6 +26,8 @@
 #include "TFormRelConsultas.h"
 #include "TFormTabelaPrecoEmpresas.h"
 #include "TFormTabelaPrecoMedicos.h"
+#include "TFormLogErroSistema.h"
+#include "TFormParametrosVestalia.h"
 #include "Sessao.h"
 #include "TextosTelas.h"
 #include "VerificacoesAbertura.h"
@@ -43,9 +45,10 @@ namespace T = TextosTelas;
 // the screen exists, the entry names it with TelaDe<TFormX>().
 const AberturaTela aEscrever{};
 
-std::function<void()> endereco(const char *chave)
+// A maker's address of the settings; an empty one is told, not silently ignored.
+std::function<void()> endereco(const char *chave, const char *nome)
 {
-    return [chave] { AbreEndereco(Configuracoes::Valor(QString::fromLatin1(chave))); };
+    return [chave, nome] { AbreEnderecoConfigurado(QString::fromLatin1(chave), QString::fromUtf8(nome)); };
 }
 
 // The closing statements start with no closing chosen.
@@ -58,7 +61,7 @@ void semFechamentoEscolhido()
 
 // The error-log screen opened by "Suporte Local" for the maker's technicians
 // (TFormLogErroSistema, a new window each time).
-const AberturaTela telaLogErroSistema = aEscrever;
+const AberturaTela telaLogErroSistema = TelaDe<TFormLogErroSistema>();
 
 void suporteLocal()
 {
@@ -148,18 +151,18 @@ QList<ItemMenu> montaItens()
         {.pagina = P::Apoio, .nome = "BtnBackup", .legenda = {"Backup"}, .permissao = T::Backup,
          .tela = TelaDe<TFormBackUp>()},
         {.pagina = P::Apoio, .nome = "BtnParametros", .legenda = {"Parâmetros"},
-         .permissao = T::ParametrosSistema, .tela = aEscrever /* TFormParametrosVestalia */},
+         .permissao = T::ParametrosSistema, .tela = TelaDe<TFormParametrosVestalia>()},
         {.pagina = P::Apoio, .nome = "BtnCalculadora", .legenda = {"Calculadora"}, .acao = AbreCalculadora},
         {.pagina = P::Apoio, .nome = "BtnBlocoNotas", .legenda = {"Bloco", "de notas"}, .acao = AbreBlocoDeNotas},
         {.pagina = P::Apoio, .nome = "BtnPaint", .legenda = {"Paint"}, .acao = AbrePaint},
 
         // TALMERO
         {.pagina = P::Talmero, .nome = "BtnSiteTalmero", .legenda = {"Site da", "TALMERO"},
-         .acao = endereco("Enderecos/Site")},
-        {.pagina = P::Talmero, .nome = "BtnFacebook", .legenda = {"Facebook"}, .acao = endereco("Enderecos/Facebook")},
+         .acao = endereco("Enderecos/Site", "do site da TALMERO")},
+        {.pagina = P::Talmero, .nome = "BtnFacebook", .legenda = {"Facebook"}, .acao = endereco("Enderecos/Facebook", "do Facebook da TALMERO")},
         {.pagina = P::Talmero, .nome = "BtnInstagram", .legenda = {"Instagram"},
-         .acao = endereco("Enderecos/Instagram")},
-        {.pagina = P::Talmero, .nome = "BtnLinkedin", .legenda = {"Linkedin"}, .acao = endereco("Enderecos/Linkedin")},
+         .acao = endereco("Enderecos/Instagram", "do Instagram da TALMERO")},
+        {.pagina = P::Talmero, .nome = "BtnLinkedin", .legenda = {"Linkedin"}, .acao = endereco("Enderecos/Linkedin", "do Linkedin da TALMERO")},
         {.pagina = P::Talmero, .nome = "BtnSuporteEmail", .legenda = {"Suporte", "via e-mail"},
          .tela = TelaDe<TFormEmailSuporte>()},
         {.pagina = P::Talmero, .nome = "BtnSuporteRemoto", .legenda = {"Suporte", "Remoto"}, .acao = SuporteRemoto},
@@ -167,7 +170,7 @@ QList<ItemMenu> montaItens()
 
         // side panel
         {.pagina = P::PainelLateral, .nome = "BtnChat", .legenda = {"Chat", "TALMERO"},
-         .acao = endereco("Enderecos/Chat")},
+         .acao = endereco("Enderecos/Chat", "do chat da TALMERO")},
         {.pagina = P::PainelLateral, .nome = "BtnLogoff",
          .acao = [] {
              // Closing the main window asks whether to leave or change user.

@@ -108,6 +108,7 @@ TFormMain::TFormMain(TFormSplash *s, QWidget *parent)
     verificacoes = new VerificacoesPeriodicas(this);
     verificacoes->defineFundo = [this](const QString &) { carregaFundo(); };
     verificacoes->verificaBackup = [] { VerificaBackup(); };
+    GanchosSessao::ReiniciaVerificacoes = [this] { verificacoes->Inicia(); };
 }
 
 TFormMain::~TFormMain()
@@ -115,6 +116,7 @@ TFormMain::~TFormMain()
     if (instancia == this) {
         instancia = nullptr;
         Sistema::RecolheMenu = nullptr;
+        GanchosSessao::ReiniciaVerificacoes = nullptr;
         GanchosSessao::EscrevePainel = nullptr;
         GanchosSessao::AposLogin = nullptr;
     }

@@ -52,7 +52,20 @@ void AbreEndereco(const QString &endereco)
     if (!e.contains(QLatin1String("http://"), Qt::CaseInsensitive)
         && !e.contains(QLatin1String("https://"), Qt::CaseInsensitive))
         e.prepend(QLatin1String("http://"));
-    LancadorAtual()->AbreUrl(QUrl(e, QUrl::TolerantMode));
+    if (!LancadorAtual()->AbreUrl(QUrl(e, QUrl::TolerantMode)))
+        MsgAviso(QStringLiteral("Nenhum aplicativo capaz de abrir este arquivo está instalado."));
+}
+
+void AbreEnderecoConfigurado(const QString &chave, const QString &nome)
+{
+    const QString e = Configuracoes::Valor(chave).trimmed();
+    if (e.isEmpty()) {
+        Sistema::ChamaRecolheMenu();
+        MsgAviso(QStringLiteral("O endereço ") + nome + QStringLiteral(" não está configurado.") + QuebraLinha()
+                 + QStringLiteral("Informe-o em \"") + chave + QStringLiteral("\" do arquivo Qvx.ini."));
+        return;
+    }
+    AbreEndereco(e);
 }
 
 void AbreCalculadora()

@@ -7,8 +7,15 @@
 // and paths are installation settings (Configuracoes).
 
 // Opens an internet address with the default browser; "http://" is put in front of
-// an address without scheme; a blank address does nothing. Folds the menu.
+// an address without scheme; a blank address does nothing. Folds the menu. When no
+// program of the desktop opens it, "Nenhum aplicativo capaz de abrir este arquivo está
+// instalado." is shown.
 void AbreEndereco(const QString &endereco);
+
+// The maker's address held by the setting 'chave' (site, social pages, chat): when the
+// setting is empty, tells "O endereço <nome> não está configurado." and where to set
+// it; otherwise opens it as AbreEndereco does.
+void AbreEnderecoConfigurado(const QString &chave, const QString &nome);
 
 // The accessories of the "Apoio" page; each tells the user when it cannot start.
 void AbreCalculadora();   // "Programas/Calculadora"

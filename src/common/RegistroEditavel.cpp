@@ -25,6 +25,12 @@ ColunaRegistro coluna(const QString &nome, TipoDado tipo)
 
 } // namespace
 
+namespace {
+// A definition without a key: the table holds one row (the parameters), which is read
+// at once and only changed; its origemLista, when set, is what the record is read from.
+bool unico(const DefinicaoCadastro &d) { return d.chave.isEmpty(); }
+} // namespace
+
 RegistroEditavel::RegistroEditavel(const DefinicaoCadastro &d, const QSqlDatabase &banco, QObject *parent)
     : QObject(parent), def(d), db(banco)
 {
@@ -40,7 +46,8 @@ RegistroEditavel::RegistroEditavel(const DefinicaoCadastro &d, const QSqlDatabas
     QList<ColunaRegistro> conhecidas;
     for (const CampoCadastro &c : std::as_const(def.campos))
         conhecidas << c.coluna;
-    conhecidas << coluna(def.chave, TipoDado::Inteiro);
+    if (!def.chave.isEmpty())
+        conhecidas << coluna(def.chave, TipoDado::Inteiro);
     if (!def.auditoria.Vazia())
         conhecidas << coluna(def.auditoria.usuarioInclusao, TipoDado::Inteiro)
                    << coluna(def.auditoria.dataInclusao, TipoDado::DataHora)
@@ -229,6 +236,8 @@ bool RegistroEditavel::EdicaoPendente() const
 
 QString RegistroEditavel::condicaoChave(qint64 codigo) const
 {
+    if (unico(def))
+        return QStringLiteral("(1 = 1)");   // the table's one row
     QString c = def.chave + QStringLiteral(" = ") + QString::number(codigo);
     if (def.filho.Ativo() && def.filho.numeracao == DefinicaoFilho::Numeracao::NoPai)
         c += QStringLiteral(" and ") + condicaoPai();
@@ -239,6 +248,8 @@ QString RegistroEditavel::condicaoChave(qint64 codigo) const
 
 QString RegistroEditavel::sqlManutencao(const QString &condicao) const
 {
+    if (unico(def) && !def.origemLista.isEmpty())
+        return QStringLiteral("select * from ") + def.origemLista;
     return QStringLiteral("select * from ") + def.tabela + QStringLiteral(" where ") + condicao;
 }
 
@@ -246,6 +257,12 @@ bool RegistroEditavel::CarregaEscolhido(bool forca)
 {
     if (def.conjuntoUnico || estadoEdicao != Navegando)
         return true;
+    if (unico(def)) {
+        if (!forca && manutencao->Aberto())
+            return true;
+        carregado = -1;
+        return manutencao->Abre(sqlManutencao(QStringLiteral("(1 = 1)")));
+    }
     qint64 codigo = -1;
     bool temLinha = false;
     if (lista->Aberto() && lista->Linha() >= 0) {
@@ -276,6 +293,8 @@ void RegistroEditavel::GaranteAberto()
 
 bool RegistroEditavel::Incluir()
 {
+    if (unico(def))
+        return false;   // the one row is only changed
     if (manutencao->Pendente() && !Gravar())
         return false;
     if (!confereEstadoPai())
@@ -631,7 +650,8 @@ bool RegistroEditavel::Gravar()
     manutencao->EncerraEdicao(gravadoAgora);
     defineEstado(Navegando);
     emit edicaoEncerrada();
-    pesquisa->IncluiCodigo(codigo);
+    if (!unico(def))
+        pesquisa->IncluiCodigo(codigo);
     if (!def.conjuntoUnico)
         CarregaEscolhido(true);
     // an empty entry leaves its slot as it is (a child page must not overwrite the
@@ -683,6 +703,8 @@ bool RegistroEditavel::referenciado(qint64 codigo)
 
 bool RegistroEditavel::Excluir()
 {
+    if (unico(def))
+        return false;
     if (estadoEdicao != Navegando || manutencao->Pendente()) {
         Descartar();
         return false;

@@ -78,6 +78,13 @@ TFormCadastro::TFormCadastro(const DefinicaoCadastro &d, QWidget *parent, const 
     lm->addStretch(1);
     lm->addWidget(rodape);
     paginas->addTab(paginaManutencao, QStringLiteral("Manutenção"));
+    if (d.chave.isEmpty()) {
+        // one row: no list, the record itself
+        paginas->removeTab(paginas->indexOf(paginaListagem));
+        paginaListagem->setParent(this);
+        paginaListagem->hide();
+        barra->ModoRegistroUnico();
+    }
     constroiCampos();
     RegistraPainel(painelCampos);
     habilitaPaineis(false);
@@ -307,6 +314,10 @@ void TFormCadastro::MostraAuditoria()
 
 void TFormCadastro::ativada()
 {
+    if (registro->Definicao().chave.isEmpty()) {
+        registro->CarregaEscolhido();
+        return;
+    }
     if (!registro->Lista()->Aberto() && !temporizadorLista->isActive())
         temporizadorLista->start();
     if (registro->Manutencao()->EstadoAtual() == ConjuntoRegistros::Estado::Inserindo)

@@ -96,6 +96,21 @@ void TFrameDBToolBar::MostraNavegacao(bool mostra)
         botoes[i]->setVisible(mostra);
 }
 
+void TFrameDBToolBar::ModoRegistroUnico()
+{
+    registroUnico = true;
+    for (const Botao b : {Primeiro, Anterior, Proximo, Ultimo, Incluir, Excluir})
+        botoes[b]->setVisible(false);
+    Atualiza();
+}
+
+void TFrameDBToolBar::DefineLegenda(Botao b, const QString &legenda, const QString &dica)
+{
+    acoes[b]->setText(legenda);
+    acoes[b]->setToolTip(dica);
+    acoes[b]->setStatusTip(dica);
+}
+
 void TFrameDBToolBar::Atualiza()
 {
     const ConjuntoRegistros *c = registro ? registro->Manutencao() : nullptr;
@@ -115,6 +130,9 @@ void TFrameDBToolBar::Atualiza()
     };
     for (int i = 0; i < QuantidadeBotoes; ++i)
         acoes[i]->setEnabled(estados[i]);
+    if (registroUnico)
+        for (const Botao b : {Alterar, Gravar, Descartar})
+            botoes[b]->setVisible(estados[b]);
 }
 
 void TFrameDBToolBar::pressiona(Botao b)
@@ -138,7 +156,7 @@ void TFrameDBToolBar::pressiona(Botao b)
         break;
     case Gravar: registro->Gravar(); break;
     case Descartar:
-        if (MsgConfirma(QStringLiteral("Deseja realmente descartar?")))
+        if (registroUnico || MsgConfirma(QStringLiteral("Deseja realmente descartar?")))
             registro->Descartar();
         break;
     default: break;

@@ -24,6 +24,13 @@ public:
     RegistroEditavel *Registro() const { return registro; }
     void MostraNavegacao(bool mostra);
 
+    // A screen of one record (the parameters): only "Alterar", "Gravar" and "Descartar",
+    // each shown only while it can act ("Alterar" while browsing, the other two while
+    // editing), and "Descartar" drops the changes without asking.
+    void ModoRegistroUnico();
+    // Another caption (with its "&" key) and hint for a button.
+    void DefineLegenda(Botao b, const QString &legenda, const QString &dica);
+
     QToolButton *BotaoDe(Botao b) const { return botoes.at(b); }
     QAction *AcaoDe(Botao b) const { return acoes.at(b); }
     // Recomputes the enabled state of the nine buttons.
@@ -35,6 +42,7 @@ private:
     void pressiona(Botao b);
 
     RegistroEditavel *registro = nullptr;
+    bool registroUnico = false;
     std::array<QAction *, QuantidadeBotoes> acoes{};
     std::array<QToolButton *, QuantidadeBotoes> botoes{};
 };

@@ -17,6 +17,8 @@ private slots:
     void cleanup();
     void abreEndereco_data();
     void abreEndereco();
+    void enderecoConfigurado_data();
+    void enderecoConfigurado();
     void acessorios_data();
     void acessorios();
     void suporteRemoto_data();
@@ -81,6 +83,41 @@ void TstProgramasExternos::abreEndereco()
     if (!aberto.isEmpty())
         QCOMPARE(lancador.enderecos.first().toString(), aberto);
     QVERIFY(lancador.programas.isEmpty());
+}
+
+// The maker's addresses of the menu (site, social pages, chat): one not configured is
+// told, one the desktop cannot open is told, one that opens is opened.
+void TstProgramasExternos::enderecoConfigurado_data()
+{
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<bool>("abre");      // the desktop opens it
+    QTest::addColumn<QString>("aberto");
+    QTest::addColumn<QString>("mensagem");
+    const QString falta = QStringLiteral("O endereço do chat da TALMERO não está configurado.\r\n"
+                                         "Informe-o em \"Enderecos/Chat\" do arquivo Qvx.ini.");
+    QTest::newRow("não configurado") << "" << true << "" << falta;
+    QTest::newRow("só brancos") << "   " << true << "" << falta;
+    QTest::newRow("sem navegador") << "talmero.com.br/chat" << false << "http://talmero.com.br/chat"
+                                   << "Nenhum aplicativo capaz de abrir este arquivo está instalado.";
+    QTest::newRow("abre") << "talmero.com.br/chat" << true << "http://talmero.com.br/chat" << "";
+}
+
+void TstProgramasExternos::enderecoConfigurado()
+{
+    QFETCH(QString, valor);
+    QFETCH(bool, abre);
+    QFETCH(QString, aberto);
+    QFETCH(QString, mensagem);
+    Configuracoes::Substitui(QStringLiteral("Enderecos/Chat"), valor);
+    MensageiroRoteiro mensagens;
+    LancadorGravador lancador;
+    lancador.sucesso = abre;
+    AbreEnderecoConfigurado(QStringLiteral("Enderecos/Chat"), QStringLiteral("do chat da TALMERO"));
+    QCOMPARE(recolhidas, 1);
+    QCOMPARE(mensagens.Textos(), mensagem.isEmpty() ? QStringList() : QStringList{mensagem});
+    QCOMPARE(lancador.enderecos.size(), aberto.isEmpty() ? 0 : 1);
+    if (!aberto.isEmpty())
+        QCOMPARE(lancador.enderecos.first().toString(), aberto);
 }
 
 void TstProgramasExternos::acessorios_data()
