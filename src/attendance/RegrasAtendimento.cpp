@@ -132,8 +132,12 @@ std::optional<QHash<int, Precos>> LePrecos(const QSqlDatabase &db, qint64 empres
 }
 
 bool LancaExames(const QSqlDatabase &db, Origem origem, qint64 numero, qint64 medico, qint64 empresa,
-                 const QDateTime &momento, const QList<int> &tipos, const QString &tela, int *comandos)
+                 const QDateTime &momento, const QList<int> &escolhidos, const QString &tela, int *comandos)
 {
+    QList<int> tipos;   // a type chosen twice is one row
+    for (int t : escolhidos)
+        if (!tipos.contains(t))
+            tipos << t;
     int n = 0;
     auto conta = qScopeGuard([&] {
         if (comandos)
