@@ -167,6 +167,9 @@ struct DefinicaoCadastro {
     // --- page "Manutenção" ---------------------------------------------------------------
     QList<CampoCadastro> campos;    // built in this order on the field panel
     bool navegacao = false;         // show the toolbar's four navigation buttons
+    // Each activation of the window on page "Manutenção", while a record is shown and
+    // nothing is pending, reads that record again (changes made elsewhere appear).
+    bool releAoAtivar = false;
     QVariantMap padroes;            // values of a new record
     std::function<void(RegistroEditavel &)> aoIncluir;                       // computed defaults
     std::function<void(RegistroEditavel &, const QString &coluna)> aoSairDoCampo; // field left with a changed value

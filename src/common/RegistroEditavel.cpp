@@ -262,6 +262,21 @@ bool RegistroEditavel::CarregaEscolhido(bool forca)
                                                    : QStringLiteral("(1 = 2)")));
 }
 
+bool RegistroEditavel::Rele()
+{
+    if (EdicaoPendente())
+        return true;
+    if (!def.conjuntoUnico)
+        return CarregaEscolhido(true);
+    if (!lista->Aberto() || lista->Linha() < 0)
+        return true;
+    const QVariant codigo = lista->Valor(def.chave);
+    if (!pesquisa->Reabre())
+        return false;
+    lista->Localiza(def.chave, codigo);
+    return true;
+}
+
 void RegistroEditavel::GaranteAberto()
 {
     if (manutencao->Aberto())
