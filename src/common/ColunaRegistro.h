@@ -73,4 +73,9 @@ struct ColunaRegistro {
     static QVariant ParaGravar(const QVariant &valor, TipoDado tipo);
     // Reads a decimal typed with a comma or a point ("1.234,5", "10,5", "10.5").
     static bool LeDecimal(const QString &texto, double *valor);
+    // A number in a display format: the digits' pattern written with "#", "0", "," (group
+    // the thousands) and "." (the decimals that follow), any other text before or after
+    // it kept as it is, shown with the Brazilian separators ("R$#,###,##0.00" gives
+    // "R$1.234,50", "-R$0,75"). Empty for NULL or a text that is not a number.
+    static QString FormataNumero(const QVariant &valor, const QString &formato);
 };

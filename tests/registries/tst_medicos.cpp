@@ -55,6 +55,7 @@ private slots:
     void cleanup();
     void novoMedico();
     void trocaDoTipoDePessoa();
+    void limiteDeCreditoFormatado();
     void masculinoGuardadoComoJ();
     void verificacoesAoGravar_data();
     void verificacoesAoGravar();
@@ -170,6 +171,37 @@ void TstMedicos::novoMedico()
     // browsing, the panel is disabled as a whole: each group keeps its own state
     QVERIFY(!tela->GrupoPessoaFisica()->testAttribute(Qt::WA_ForceDisabled));
     QVERIFY(tela->GrupoPessoaJuridica()->testAttribute(Qt::WA_ForceDisabled));
+}
+
+// The credit limit shows as money while its field is not edited, plain while it is.
+void TstMedicos::limiteDeCreditoFormatado()
+{
+    QVERIFY(ExecutaSql(QStringLiteral("update Fornecedores set ForLimiteCredito = 1234.5 where ForCod = 7"), db()));
+    QVERIFY(abre());
+    tela->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(tela));
+    escolhe(7);
+    auto *limite = qobject_cast<QLineEdit *>(tela->Campo(QStringLiteral("ForLimiteCredito")));
+    QVERIFY(limite);
+    QCOMPARE(limite->text(), QStringLiteral("R$1.234,50"));
+    QVERIFY(tela->Registro()->Alterar());
+    TFormCadastro::MostraPaginasDe(limite);
+    limite->setFocus();
+    QTRY_VERIFY(limite->hasFocus());
+    QCOMPARE(limite->text(), QStringLiteral("1234,50"));
+    limite->selectAll();
+    QTest::keyClicks(limite, QStringLiteral("1234567,8"));
+    QCOMPARE(tela->Registro()->Valor(QStringLiteral("ForLimiteCredito")).toString(), QStringLiteral("1234567.80"));
+    tela->Campo(QStringLiteral("ForNome"))->setFocus();
+    TFormCadastro::MostraPaginasDe(tela->Campo(QStringLiteral("ForNome")));
+    tela->Campo(QStringLiteral("ForNome"))->setFocus();
+    QTRY_VERIFY(!limite->hasFocus());
+    QCOMPARE(limite->text(), QStringLiteral("R$1.234.567,80"));
+    grava();
+    QCOMPARE(msg->Textos(), QStringList());
+    QCOMPARE(valor(QStringLiteral("select cast(ForLimiteCredito * 100 as int) from Fornecedores where ForCod = 7")),
+             QStringLiteral("123456780"));
+    QCOMPARE(limite->text(), QStringLiteral("R$1.234.567,80"));
 }
 
 void TstMedicos::trocaDoTipoDePessoa()
