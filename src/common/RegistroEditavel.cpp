@@ -499,6 +499,20 @@ bool RegistroEditavel::escreve(qint64 &codigo)
             return false;
         }
     }
+    for (const ReferidoGravacao &r : std::as_const(def.referidos)) {
+        const auto valor = InteiroSQL(Texto(r.coluna).trimmed());
+        if (!valor)
+            continue;
+        const auto existe = ativa->TravaLinha(r.tabela, r.chave, *valor, false, nomeTela);
+        if (!existe)
+            return desfaz();
+        if (!*existe) {
+            desfaz();
+            MsgAviso(r.mensagem);
+            Foco(r.coluna);
+            return false;
+        }
+    }
 
     if (inclusao) {
         if (def.geraCodigo) {
@@ -738,7 +752,8 @@ bool RegistroEditavel::Excluir()
                                                : QSqlError(QString(), QStringLiteral("O banco de dados está ocupado por outra estação."),
                                                            QSqlError::TransactionError),
                           nomeTela, true, true);
-        } else if (!referenciado(codigo) && (!def.validaExclusao || def.validaExclusao(*this, codigo))) {
+        } else if ((def.filho.Ativo() || unidade.TravaLinha(def.tabela, def.chave, codigo, true, nomeTela).has_value())
+                   && !referenciado(codigo) && (!def.validaExclusao || def.validaExclusao(*this, codigo))) {
             QStringList comandos;
             if (def.antesDeExcluir)
                 comandos << def.antesDeExcluir(*this, codigo);
