@@ -43,10 +43,18 @@ struct ColunaRegistro {
     int largura = 0;   // grid width in characters; 0 sizes the column to its title
     std::function<QVariant(const QSqlRecord &linha)> calcula;
     QString mascara;   // edit mask of Mascaras.h ("99.999.999/9999-99;0; ")
+    // A child page's grid lets this column be typed in its cells; the value is saved
+    // as an edit of that row (the row's own checks and hooks).
+    bool editavel = false;
 
     ColunaRegistro &Mascara(const QString &m)
     {
         mascara = m;
+        return *this;
+    }
+    ColunaRegistro &Editavel()
+    {
+        editavel = true;
         return *this;
     }
     bool Calculada() const { return static_cast<bool>(calcula); }
