@@ -765,7 +765,7 @@ void TstTabelasPreco::valorDigitadoNaGrade()
         editor->selectAll();
         QTest::keyClicks(editor, t);
         QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents();
+        QTest::qWait(100);   // the commit and the save are queued
         return true;
     };
     auto lido = [&](int exame) {

@@ -174,7 +174,7 @@ void TstFilhos::estadoDoPai()
     // and follows the parent when its state changes
     const bool navegando = DefinicaoFilho::Gravacao(gravacao) == DefinicaoFilho::Gravacao::Imediata;
     QCOMPARE(barra->BotaoDe(TFrameDBToolBar::Incluir)->isEnabled(), navegando);
-    QCOMPARE(barra->BotaoDe(TFrameDBToolBar::Alterar)->isEnabled(), navegando && !i->Lista()->Vazio());
+    QCOMPARE(barra->BotaoDe(TFrameDBToolBar::Alterar)->isEnabled(), navegando);
     QVERIFY(f->Registro()->Alterar());
     QCOMPARE(barra->BotaoDe(TFrameDBToolBar::Incluir)->isEnabled(), !navegando);
     QCOMPARE(barra->BotaoDe(TFrameDBToolBar::Excluir)->isEnabled(), !navegando && !i->Lista()->Vazio());
