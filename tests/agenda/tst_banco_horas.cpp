@@ -430,9 +430,12 @@ void TstBancoHoras::relatorioRecolhePainel()
     QCOMPARE(previas(), 1);
     QCOMPARE(cliques, (QStringList{QStringLiteral("<0"), QStringLiteral(">1")}));
     QCOMPARE(seta.text(), QStringLiteral("<"));
+    QList<QPointer<QWidget>> previasAbertas;
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w->inherits("TFormVisualizacao"))
-            delete w;
+            previasAbertas << w;
+    for (const QPointer<QWidget> &w : std::as_const(previasAbertas))
+        delete w.data();
 }
 
 QTEST_MAIN(TstBancoHoras)
