@@ -15,6 +15,7 @@
 #include "Sistema.h"
 #include "TFormSelUsuario.h"
 #include "TFormVisualizacao.h"
+#include "Telas.h"
 #include "TextosTelas.h"
 #include "Transacao.h"
 #include "Validacoes.h"
@@ -273,6 +274,7 @@ DefinicaoCadastro Definicao(const QSqlDatabase &db, NomesUsuarios nomes)
     d.rotuloBusca = QStringLiteral("Data início :");
     d.disposicaoPropria = true;
     d.navegacao = true;
+    d.releAoAtivar = true;
     d.campos = {
         C::Codigo(QStringLiteral("BHSeq"), QStringLiteral("Código")),
         C::Busca(QStringLiteral("CodUsuario"), QStringLiteral("Usuário"),
@@ -592,8 +594,12 @@ void TFormBancoHoras::Imprimir()
     if (!validaPeriodo())
         return;
     Relatorio r;
-    if (BancoHoras::MontaRelatorioBancoHoras(Filtro(), r, windowTitle(), banco))
-        PreparaRelatorio(r, windowTitle());
+    if (!BancoHoras::MontaRelatorioBancoHoras(Filtro(), r, windowTitle(), banco))
+        return;
+    // the preview gets the room of the main window's side panel while it opens
+    PainelVerificacoes(true);
+    PreparaRelatorio(r, windowTitle());
+    PainelVerificacoes(false);
 }
 
 void TFormBancoHoras::ajustaColunas()

@@ -140,6 +140,9 @@ DefinicaoCadastro TFormAtendimento::Definicao(Tipo tipo, const std::shared_ptr<E
     d.chave = cNumero;
     d.codigoTemporario = true;
     d.tamanho = QSize(1060, 620);
+    // the doctor is held while the attendance is written: a deletion of that doctor
+    // waits for it, then sees it and is refused
+    d.referidos = {{cMedico, QStringLiteral("Fornecedores"), QStringLiteral("ForCod"), QStringLiteral("Médico não cadastrado.")}};
     // the names beside the codes, so that the list searches and orders by them; numbers
     // still temporary (new attendances of any workstation) are never listed
     d.origemLista = QStringLiteral("(select C.ConsNumero, C.ConsData, "
@@ -254,6 +257,8 @@ DefinicaoCadastro TFormAtendimento::definicaoExames()
     d.tela = Registro()->Definicao().tela;
     d.tabela = QStringLiteral("ConsultasExames");
     d.chave = QStringLiteral("ConsExSeq");
+    d.referidos = {{QStringLiteral("ConsExMedico"), QStringLiteral("Fornecedores"), QStringLiteral("ForCod"),
+                    QStringLiteral("Médico não cadastrado.")}};
     d.filho.colunaPai = cNumero;
     d.filho.numeracao = DefinicaoFilho::Numeracao::NoPai;
     d.filho.gravacao = DefinicaoFilho::Gravacao::ComPai;

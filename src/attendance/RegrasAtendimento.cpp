@@ -132,8 +132,12 @@ std::optional<QHash<int, Precos>> LePrecos(const QSqlDatabase &db, qint64 empres
 }
 
 bool LancaExames(const QSqlDatabase &db, Origem origem, qint64 numero, qint64 medico, qint64 empresa,
-                 const QDateTime &momento, const QList<int> &tipos, const QString &tela, int *comandos)
+                 const QDateTime &momento, const QList<int> &escolhidos, const QString &tela, int *comandos)
 {
+    QList<int> tipos;   // a type chosen twice is one row
+    for (int t : escolhidos)
+        if (!tipos.contains(t))
+            tipos << t;
     int n = 0;
     auto conta = qScopeGuard([&] {
         if (comandos)
@@ -149,6 +153,12 @@ bool LancaExames(const QSqlDatabase &db, Origem origem, qint64 numero, qint64 me
     Transacao unidade(db);
     if (!unidade.Iniciada() || !unidade.Serializa(tabela))
         return false;
+    // the doctor the rows name is held until they are stored: its deletion waits
+    if (!agenda && medico > 0) {
+        ++n;
+        if (!unidade.TravaLinha(QStringLiteral("Fornecedores"), QStringLiteral("ForCod"), medico, false, tela))
+            return false;
+    }
     bool ok = false;
     const QString maximo = RetornaSql(QStringLiteral("select coalesce(max(%1), 0) from %2 where %3 = %4")
                                           .arg(seq, tabela, pai, QString::number(numero)),

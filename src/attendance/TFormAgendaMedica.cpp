@@ -37,6 +37,7 @@
 #include <QSqlRecord>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 namespace T = TextosTelas;
@@ -666,6 +667,20 @@ void TFormAgendaMedica::montaManutencao()
                 break;
             }
         l->insertWidget(1, grupo, 1);
+        // a running clock between the fields and the booked exams
+        relogio = new QLabel(PaginaManutencao());
+        relogio->setObjectName(QStringLiteral("lbRelogio"));
+        QFont f = relogio->font();
+        f.setBold(true);
+        f.setPointSizeF(f.pointSizeF() * 1.3);
+        relogio->setFont(f);
+        l->insertWidget(1, relogio, 0, Qt::AlignRight);
+        auto mostraHora = [this] { relogio->setText(Relogio::Agora().toString(QStringLiteral("dd/MM/yyyy  HH:mm:ss"))); };
+        auto *tique = new QTimer(relogio);
+        tique->setInterval(1000);
+        connect(tique, &QTimer::timeout, relogio, mostraHora);
+        tique->start();
+        mostraHora();
     }
     exames = AdicionaFilho(definicaoExames(), QString(), grupo);
     if (QWidget *memo = Campo(cObs))

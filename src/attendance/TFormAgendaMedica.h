@@ -85,6 +85,8 @@ public:
     QLabel *InfoPaciente(int i) const { return info[i]; }   // name, phone, fax, mobile
     QPushButton *BotaoExame() const { return btExame; }
     QPushButton *BotaoConsulta() const { return btConsulta; }
+    // The running clock of page "Manutenção" (the workstation's time, each second).
+    QLabel *RelogioTela() const { return relogio; }
 
     // "Filtrar": the period checked, the list read again with its sort.
     bool Filtrar();
@@ -126,6 +128,7 @@ private:
     QLabel *info[4] = {};
     QPushButton *btExame = nullptr, *btConsulta = nullptr;
     QPushButton *btExameM = nullptr, *btConsultaM = nullptr;
+    QLabel *relogio = nullptr;
     QString condicao;          // the filter's condition
     QList<qint64> salvos;      // appointments saved here since the last "Filtrar"
 };

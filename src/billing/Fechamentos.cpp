@@ -149,16 +149,17 @@ ResultadoLote FechaEmLote(TipoFechamento tipo, const QDate &base, const QSqlData
     const QString m = QString::number(*anterior);
     const QString agora = Agora();
 
+    // rule B: the table whose validity holds the base moment, else the one that ends last
+    const QString b = TextoSQL(DataHoraISO(momento));
+    const QString escolha =
+        QStringLiteral("(select T.%1 from %2 T where T.%3 = D.Dono order by case when T.%4 <= %5 and T.%6 >= %5 "
+                       "then 0 else 1 end, coalesce(T.%6, '1900-01-01 00:00:00') desc, T.%1 desc limit 1)")
+            .arg(n.chavePreco, n.tabelaPreco, n.donoPreco, n.inicio, b, n.fim);
+    const QString forma = n.formaCobranca.isEmpty()
+                              ? QString()
+                              : QStringLiteral(" and coalesce(T.%1, 'F') <> 'A'").arg(n.formaCobranca);
+
     if (!calendario.isEmpty()) {
-        // rule B: the table whose validity holds the base moment, else the one that ends last
-        const QString b = TextoSQL(DataHoraISO(momento));
-        const QString escolha =
-            QStringLiteral("(select T.%1 from %2 T where T.%3 = D.Dono order by case when T.%4 <= %5 and T.%6 >= %5 "
-                           "then 0 else 1 end, coalesce(T.%6, '1900-01-01 00:00:00') desc, T.%1 desc limit 1)")
-                .arg(n.chavePreco, n.tabelaPreco, n.donoPreco, n.inicio, b, n.fim);
-        const QString forma = n.formaCobranca.isEmpty()
-                                  ? QString()
-                                  : QStringLiteral(" and coalesce(T.%1, 'F') <> 'A'").arg(n.formaCobranca);
         const QString cabecalhos =
             QStringLiteral("with Cal (DiaF, DiaV, Fech, Venc) as (values %1), "
                            "Esc (Dono, Tab) as (select D.Dono, %2 from (select distinct %3 Dono from %4 where %3 is not null) D), "
@@ -202,6 +203,48 @@ ResultadoLote FechaEmLote(TipoFechamento tipo, const QDate &base, const QSqlData
                 .arg(n.chave, n.vinculos, m);
         if (!x.executa(marca))
             return r;
+    }
+    // the owners whose closing day has come but whose chosen table has no valid due day:
+    // left open, and told
+    const auto semVencimento = x.linhas(QStringLiteral("select distinct %1 from %2 where %1 between 1 and 31 "
+                                                       "and (%3 is null or %3 not between 1 and 31)")
+                                            .arg(n.diaFechamento, n.tabelaPreco, n.diaVencimento),
+                                        1, &ok);
+    if (!ok)
+        return r;
+    QStringList fechamentos;
+    for (const QStringList &l : semVencimento) {
+        const auto df = InteiroSQL(l.value(0));
+        const QDate f = df ? RegrasFechamento::FechamentoLote(base, int(*df)) : QDate();
+        if (f.isValid())
+            fechamentos << QStringLiteral("(%1, %2)").arg(QString::number(*df), d.LiteralDataHora(RegrasFechamento::FimDoDia(f)));
+    }
+    if (!fechamentos.isEmpty()) {
+        const QString nome = tipo == TipoFechamento::Empresa
+                                 ? QStringLiteral("(select P.CliNome from Clientes P where P.CliCodigo = E.Dono)")
+                                 : QStringLiteral("(select P.ForNome from Fornecedores P where P.ForCod = E.Dono)");
+        const auto ignorados = x.linhas(
+            QStringLiteral("with Cal (DiaF, Fech) as (values %1), "
+                           "Esc (Dono, Tab) as (select D.Dono, %2 from (select distinct %3 Dono from %4 where %3 is not null) D) "
+                           "select E.Dono, %5, T.%6 from Esc E join %4 T on T.%7 = E.Tab join Cal on Cal.DiaF = T.%8 "
+                           "where (T.%6 is null or T.%6 not between 1 and 31) "
+                           "and exists (select 1 from Consultas C where %9)%10 order by E.Dono")
+                .arg(fechamentos.join(QStringLiteral(", ")), escolha, n.donoPreco, n.tabelaPreco, nome, n.diaVencimento,
+                     n.chavePreco, n.diaFechamento,
+                     Candidatas(tipo, QStringLiteral("E.Dono"), QStringLiteral("Cal.Fech")))
+                .arg(forma),
+            3, &ok);
+        if (!ok)
+            return r;
+        for (const QStringList &l : ignorados) {
+            const auto dono = InteiroSQL(l.value(0));
+            if (!dono)
+                return r;
+            r.ignorados << Ignorado{*dono, l.value(1).trimmed(),
+                                    l.value(2).isEmpty()
+                                        ? QStringLiteral("sem dia de vencimento na tabela de preço")
+                                        : QStringLiteral("dia de vencimento %1 inválido na tabela de preço").arg(l.value(2))};
+        }
     }
     const auto novos = x.linhas(QStringLiteral("select %1 from %2 where %1 > %3 order by %1").arg(n.chave, n.tabela, m), 1, &ok);
     if (!ok)

@@ -33,9 +33,18 @@ struct Nomes {
 };
 const Nomes &NomesDe(TipoFechamento tipo);
 
+// An owner whose closing day had come, with attendances to close, that the run left
+// open, and why (its price table has no valid due day).
+struct Ignorado {
+    qint64 dono = 0;
+    QString nome;
+    QString motivo;
+};
+
 struct ResultadoLote {
     bool ok = false;           // the run ended as it should (with or without closings)
     QList<qint64> codigos;     // the closings it created
+    QList<Ignorado> ignorados; // the owners it could not close, by code
     QStringList comandos;      // the statements it ran, in order
 };
 

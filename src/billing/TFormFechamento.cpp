@@ -253,6 +253,13 @@ bool TFormFechamento::ExecutaLote(const QDate &base)
                       true);
     if (!r.ok)
         return false;
+    if (!r.ignorados.isEmpty()) {
+        QStringList linhas{tipo == TipoFechamento::Empresa ? QStringLiteral("Empresas não fechadas:")
+                                                           : QStringLiteral("Médicos não fechados:")};
+        for (const Fechamentos::Ignorado &i : r.ignorados)
+            linhas << QStringLiteral("%1 - %2: %3").arg(QString::number(i.dono), i.nome, i.motivo);
+        MsgAviso(linhas.join(QLatin1Char('\n')));
+    }
     if (r.codigos.isEmpty()) {
         MsgAviso(QStringLiteral("Não há fechamento para serem feitos!"));
         return true;

@@ -68,7 +68,7 @@ DefinicaoCadastro TFormTabelaPrecoEmpresas::DefinicaoPrecos()
     const PerfilTabelaPreco &p = PerfilTabelaPreco::Empresa();
     DefinicaoCadastro d;
     d.lista = {{QStringLiteral("TEDescricao"), QStringLiteral("Exame"), TipoDado::Texto, 2, 50},
-               {p.valor, QStringLiteral("Valor"), TipoDado::Decimal, 2, 12}};
+               ColunaRegistro(p.valor, QStringLiteral("Valor"), TipoDado::Decimal, 2, 12).Editavel()};
     d.campos = {CampoCadastro::Busca(QStringLiteral("TECodigo"), QStringLiteral("Exame"), BuscasTabelaPreco::TipoExame()),
                 CampoCadastro::Decimal(p.valor, QStringLiteral("Valor"), 2).Largura(12)};
     d.linhas = {{QStringLiteral("TECodigo")}, {p.valor}};

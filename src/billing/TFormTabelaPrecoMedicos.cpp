@@ -59,9 +59,9 @@ DefinicaoCadastro TFormTabelaPrecoMedicos::DefinicaoPrecos()
     const PerfilTabelaPreco &p = PerfilTabelaPreco::Medico();
     DefinicaoCadastro d;
     d.lista = {{QStringLiteral("TEDescricao"), QStringLiteral("Exame"), TipoDado::Texto, 2, 45},
-               {p.valor, QStringLiteral("Valor unitário"), TipoDado::Decimal, 2, 12},
-               {p.pacoteQtde, QStringLiteral("Pacote - Qtde."), TipoDado::Inteiro, 2, 12},
-               {p.pacoteValor, QStringLiteral("Pacote - Total"), TipoDado::Decimal, 2, 12}};
+               ColunaRegistro(p.valor, QStringLiteral("Valor unitário"), TipoDado::Decimal, 2, 12).Editavel(),
+               ColunaRegistro(p.pacoteQtde, QStringLiteral("Pacote - Qtde."), TipoDado::Inteiro, 2, 12).Editavel(),
+               ColunaRegistro(p.pacoteValor, QStringLiteral("Pacote - Total"), TipoDado::Decimal, 2, 12).Editavel()};
     d.campos = {CampoCadastro::Busca(QStringLiteral("TECodigo"), QStringLiteral("Exame"), BuscasTabelaPreco::TipoExame()),
                 CampoCadastro::Decimal(p.valor, QStringLiteral("Valor unitário"), 2).Largura(12),
                 CampoCadastro::Inteiro(p.pacoteQtde, QStringLiteral("Pacote - Qtde.")).Largura(8),

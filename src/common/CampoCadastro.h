@@ -24,6 +24,9 @@ struct CampoCadastro {
     bool minusculas = false;
     bool somenteLeitura = false;     // shown, never typed (the generated code)
     QString mascara;                 // edit mask of Mascaras.h ("99999-999;0; ")
+    // A numeric field's display format (ColunaRegistro::FormataNumero: "R$#,###,##0.00"):
+    // shown so while the field has no focus; plain ("1234,5") while it is edited.
+    QString formato;
     QString dica;
     QList<QPair<QString, QString>> opcoes;   // Lista: value stored, text shown
     QString marcado = QStringLiteral("S"), desmarcado = QStringLiteral("N");  // Marca
@@ -46,6 +49,7 @@ struct CampoCadastro {
     CampoCadastro &Minusculas() { minusculas = true; return *this; }
     CampoCadastro &SomenteLeitura() { somenteLeitura = true; return *this; }
     CampoCadastro &Mascara(const QString &m) { mascara = m; return *this; }
+    CampoCadastro &Formato(const QString &f) { formato = f; return *this; }
     CampoCadastro &Dica(const QString &d) { dica = d; return *this; }
     CampoCadastro &Largura(int caracteres) { coluna.largura = caracteres; return *this; }
 

@@ -169,6 +169,45 @@ QString ColunaRegistro::TextoEdicao(const QVariant &valor, TipoDado tipo, int de
     return Exibe(valor, tipo, decimais);
 }
 
+QString ColunaRegistro::FormataNumero(const QVariant &valor, const QString &formato)
+{
+    if (!valor.isValid() || valor.isNull())
+        return QString();
+    bool ok = false;
+    const double numero = valor.toString().toDouble(&ok);
+    if (!ok)
+        return QString();
+    static const QString digitos = QStringLiteral("#0,.");
+    qsizetype inicio = -1, fim = -1;
+    for (qsizetype i = 0; i < formato.size(); ++i)
+        if (digitos.contains(formato.at(i))) {
+            if (inicio < 0)
+                inicio = i;
+            fim = i;
+        }
+    if (inicio < 0)
+        return formato;
+    const QString padrao = formato.mid(inicio, fim - inicio + 1);
+    const qsizetype ponto = padrao.indexOf(QLatin1Char('.'));
+    const QString inteira = ponto < 0 ? padrao : padrao.left(ponto);
+    const int decimais = ponto < 0 ? 0 : int(padrao.mid(ponto + 1).count(QLatin1Char('0')) + padrao.mid(ponto + 1).count(QLatin1Char('#')));
+    const int minimo = qMax(1, int(inteira.count(QLatin1Char('0'))));
+    QLocale local = brasil();
+    local.setNumberOptions(inteira.contains(QLatin1Char(',')) ? QLocale::NumberOptions() : QLocale::OmitGroupSeparator);
+    QString corpo = local.toString(qAbs(numero), 'f', decimais);
+    const qsizetype virgula = corpo.indexOf(local.decimalPoint());
+    const QString parteInteira = virgula < 0 ? corpo : corpo.left(virgula);
+    qsizetype digitosInteiros = 0;
+    for (const QChar c : parteInteira)
+        if (c.isDigit())
+            ++digitosInteiros;
+    if (digitosInteiros < minimo)
+        corpo.prepend(QString(minimo - digitosInteiros, QLatin1Char('0')));
+    // a value that rounds to zero is not negative
+    const bool negativo = numero < 0 && local.toString(qAbs(numero), 'f', decimais) != local.toString(0.0, 'f', decimais);
+    return (negativo ? QStringLiteral("-") : QString()) + formato.left(inicio) + corpo + formato.mid(fim + 1);
+}
+
 bool ColunaRegistro::LeDecimal(const QString &texto, double *valor)
 {
     QString t = texto.trimmed();

@@ -43,10 +43,18 @@ struct ColunaRegistro {
     int largura = 0;   // grid width in characters; 0 sizes the column to its title
     std::function<QVariant(const QSqlRecord &linha)> calcula;
     QString mascara;   // edit mask of Mascaras.h ("99.999.999/9999-99;0; ")
+    // A child page's grid lets this column be typed in its cells; the value is saved
+    // as an edit of that row (the row's own checks and hooks).
+    bool editavel = false;
 
     ColunaRegistro &Mascara(const QString &m)
     {
         mascara = m;
+        return *this;
+    }
+    ColunaRegistro &Editavel()
+    {
+        editavel = true;
         return *this;
     }
     bool Calculada() const { return static_cast<bool>(calcula); }
@@ -73,4 +81,9 @@ struct ColunaRegistro {
     static QVariant ParaGravar(const QVariant &valor, TipoDado tipo);
     // Reads a decimal typed with a comma or a point ("1.234,5", "10,5", "10.5").
     static bool LeDecimal(const QString &texto, double *valor);
+    // A number in a display format: the digits' pattern written with "#", "0", "," (group
+    // the thousands) and "." (the decimals that follow), any other text before or after
+    // it kept as it is, shown with the Brazilian separators ("R$#,###,##0.00" gives
+    // "R$1.234,50", "-R$0,75"). Empty for NULL or a text that is not a number.
+    static QString FormataNumero(const QVariant &valor, const QString &formato);
 };

@@ -87,6 +87,17 @@ struct ReferenciaCadastro {
     QString condicao;
 };
 
+// A column of the record that names a row of another table (an attendance's doctor):
+// the save holds that row shared inside its unit (Transacao::TravaLinha), so that the
+// row's deletion, which holds it exclusively before its reference checks, waits for
+// the save or makes it fail; a row that is gone refuses the save with 'mensagem'.
+struct ReferidoGravacao {
+    QString coluna;
+    QString tabela;
+    QString chave;
+    QString mensagem;
+};
+
 // A record that belongs to another (a company's contacts, an attendance's exam rows, a
 // price table's prices): its rows name the parent's key in 'colunaPai', its list shows
 // the parent's rows only, and its key is a sequence numbered maximum + 1 within the
@@ -167,6 +178,9 @@ struct DefinicaoCadastro {
     // --- page "Manutenção" ---------------------------------------------------------------
     QList<CampoCadastro> campos;    // built in this order on the field panel
     bool navegacao = false;         // show the toolbar's four navigation buttons
+    // Each activation of the window on page "Manutenção", while a record is shown and
+    // nothing is pending, reads that record again (changes made elsewhere appear).
+    bool releAoAtivar = false;
     QVariantMap padroes;            // values of a new record
     std::function<void(RegistroEditavel &)> aoIncluir;                       // computed defaults
     std::function<void(RegistroEditavel &, const QString &coluna)> aoSairDoCampo; // field left with a changed value
@@ -176,6 +190,7 @@ struct DefinicaoCadastro {
     QList<ValidacaoCadastro> validacoes;                      // in this order
     std::function<bool(RegistroEditavel &)> validaGravacao;  // further checks (show their own message)
     QList<UnicidadeCadastro> unicos;                          // after the validations
+    QList<ReferidoGravacao> referidos;                        // rows held while the save writes
     // Inside the save's unit of work, after the code and the audit columns are set and
     // before the row is written; false rolls the save back (the record stays pending).
     std::function<bool(RegistroEditavel &, qint64 codigo)> dentroDaGravacao;

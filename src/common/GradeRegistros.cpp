@@ -1,9 +1,11 @@
 #include "GradeRegistros.h"
 #include "ConjuntoRegistros.h"
 #include "ModeloRegistros.h"
+#include "OrdenacaoRegistros.h"
 #include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
@@ -16,6 +18,28 @@ public:
     explicit DelegadoColunas(GradeRegistros *grade)
         : QStyledItemDelegate(grade), grade(grade)
     {
+    }
+
+    // Cells of editable columns: a plain edit holding the value as typed ("10,50"); its
+    // text is handed to the grid's record, never written into the model.
+    QWidget *createEditor(QWidget *pai, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *e = new QLineEdit(pai);
+        e->setFrame(false);
+        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return e;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &indice) const override
+    {
+        auto *e = qobject_cast<QLineEdit *>(editor);
+        const ColunaRegistro *c = grade->Configurada(grade->ColunaDaSecao(indice.column()));
+        if (e && c)
+            e->setText(ColunaRegistro::TextoEdicao(indice.data(Qt::EditRole), c->tipo, c->decimais));
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &indice) const override
+    {
+        if (auto *e = qobject_cast<QLineEdit *>(editor))
+            emit grade->valorDigitado(indice.row(), grade->ColunaDaSecao(indice.column()), e->text());
     }
 
 protected:
@@ -66,6 +90,15 @@ void GradeRegistros::DefineConjunto(ConjuntoRegistros *c, const QList<ColunaRegi
     conjunto = c;
     colunas = lista;
     setModel(conjunto->Modelo());
+    QStringList editaveis;
+    for (const ColunaRegistro &k : lista)
+        if (k.editavel)
+            editaveis << k.coluna;
+    if (auto *o = qobject_cast<OrdenacaoRegistros *>(conjunto->Modelo()))
+        o->DefineEditaveis(editaveis);
+    if (!editaveis.isEmpty())
+        setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+                        | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     connect(model(), &QAbstractItemModel::modelReset, this, &GradeRegistros::arrumaColunas);
     connect(conjunto, &ConjuntoRegistros::mudou, this, &GradeRegistros::seguirCursor);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &atual) {
@@ -80,6 +113,22 @@ QString GradeRegistros::ColunaDaSecao(int secao) const
     if (!conjunto)
         return QString();
     return conjunto->Fonte()->NomeColuna(secao);
+}
+
+const ColunaRegistro *GradeRegistros::Configurada(const QString &coluna) const
+{
+    for (const ColunaRegistro &c : colunas)
+        if (!coluna.isEmpty() && c.coluna.compare(coluna, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+bool GradeRegistros::edit(const QModelIndex &indice, EditTrigger gatilho, QEvent *evento)
+{
+    const ColunaRegistro *c = Configurada(ColunaDaSecao(indice.column()));
+    if (!c || !c->editavel || (podeEditar && !podeEditar()) || (conjunto && conjunto->Pendente()))
+        return false;
+    return QTableView::edit(indice, gatilho, evento);
 }
 
 int GradeRegistros::SecaoDaColuna(const QString &coluna) const

@@ -1,6 +1,7 @@
 #pragma once
 #include "ColunaRegistro.h"
 #include <QTableView>
+#include <functional>
 
 class ConjuntoRegistros;
 
@@ -22,10 +23,20 @@ public:
     void MostraOrdem(const QString &coluna, bool descendente);
     // Position of a column among the visible ones (its colour).
     int PosicaoVisivel(int secao) const;
+    // The configured column of a grid column ('editavel': typed in its cells), or null.
+    const ColunaRegistro *Configurada(const QString &coluna) const;
+    using QTableView::edit;
+    // Whether a cell of an editable column may be typed now (default: always).
+    std::function<bool()> podeEditar;
 
 signals:
     void tituloClicado(const QString &coluna);
     void linhaEscolhida();
+    // A cell of an editable column was typed: its row and column, the text as typed.
+    void valorDigitado(int linha, const QString &coluna, const QString &texto);
+
+protected:
+    bool edit(const QModelIndex &indice, EditTrigger gatilho, QEvent *evento) override;
 
 private:
     void arrumaColunas();

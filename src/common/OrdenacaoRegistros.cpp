@@ -41,3 +41,11 @@ bool OrdenacaoRegistros::lessThan(const QModelIndex &esquerda, const QModelIndex
         return alfabeto.compare(a.toString(), b.toString()) < 0;
     }
 }
+
+Qt::ItemFlags OrdenacaoRegistros::flags(const QModelIndex &indice) const
+{
+    Qt::ItemFlags f = QSortFilterProxyModel::flags(indice);
+    if (indice.isValid() && editaveis.contains(fonte->NomeColuna(mapToSource(indice).column()), Qt::CaseInsensitive))
+        f |= Qt::ItemIsEditable;
+    return f;
+}

@@ -1,6 +1,7 @@
 #pragma once
 #include <QCollator>
 #include <QSortFilterProxyModel>
+#include <QStringList>
 
 class ModeloRegistros;
 
@@ -13,6 +14,10 @@ class OrdenacaoRegistros : public QSortFilterProxyModel
 public:
     explicit OrdenacaoRegistros(ModeloRegistros *fonte, QObject *parent = nullptr);
     ModeloRegistros *Fonte() const { return fonte; }
+    // The columns (names) whose cells a grid may edit; the value never reaches the
+    // model (the grid hands it to its record).
+    void DefineEditaveis(const QStringList &colunas) { editaveis = colunas; }
+    Qt::ItemFlags flags(const QModelIndex &indice) const override;
 
 protected:
     bool lessThan(const QModelIndex &esquerda, const QModelIndex &direita) const override;
@@ -20,4 +25,5 @@ protected:
 private:
     ModeloRegistros *fonte;
     QCollator alfabeto;
+    QStringList editaveis;
 };

@@ -1,6 +1,7 @@
 #include "PaginaFilha.h"
 #include "ConjuntoRegistros.h"
 #include "GradeRegistros.h"
+#include "Mensagens.h"
 #include "RegistroEditavel.h"
 #include "TFormMostraAuditoria.h"
 #include "TFrameDBToolBar.h"
@@ -74,6 +75,31 @@ PaginaFilha::PaginaFilha(const DefinicaoCadastro &d, RegistroEditavel *pai, QWid
             b->setEnabled(true);
     });
     connect(registro, &RegistroEditavel::focoPedido, this, &PaginaFilha::focaCampo);
+
+    // a value typed in a cell of the grid is an edit of that row, saved at once
+    grade->podeEditar = [this] { return registro->PaiPermite() && !registro->EdicaoPendente(); };
+    connect(grade, &GradeRegistros::valorDigitado, this, &PaginaFilha::GravaDigitado, Qt::QueuedConnection);
+}
+
+bool PaginaFilha::GravaDigitado(int linha, const QString &coluna, const QString &texto)
+{
+    const ColunaRegistro *c = grade->Configurada(coluna);
+    if (!c || !registro->PaiPermite() || registro->EdicaoPendente() || !registro->Lista()->VaiPara(linha))
+        return false;
+    bool ok = false;
+    const QVariant valor = ColunaRegistro::Le(texto, c->tipo, c->decimais, &ok);
+    if (!ok) {
+        MsgAviso(texto + QStringLiteral(" não é um valor válido para ") + c->Titulo() + QStringLiteral(" !"));
+        return false;
+    }
+    if (ColunaRegistro::TextoEdicao(valor, c->tipo, c->decimais)
+        == ColunaRegistro::TextoEdicao(registro->Valor(coluna), c->tipo, c->decimais))
+        return true;
+    if (!registro->Alterar())
+        return false;
+    registro->DefineValor(coluna, valor);
+    // a refused save keeps the row in edit, the typed value in its field
+    return registro->Gravar();
 }
 
 QWidget *PaginaFilha::Campo(const QString &coluna) const { return campos->Editor(coluna); }

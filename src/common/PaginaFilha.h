@@ -36,6 +36,9 @@ public:
     // A button of the footer, after the toolbar; enabled only while no row is pending.
     void AdicionaBotao(QAbstractButton *botao);
     void MostraAuditoria();
+    // A value typed in a cell of the grid (a column marked 'editavel'): the row becomes
+    // current, is edited with that value and saved through the record's own checks.
+    bool GravaDigitado(int linha, const QString &coluna, const QString &texto);
 
 private:
     void focaCampo(const QString &coluna);

@@ -279,6 +279,21 @@ bool RegistroEditavel::CarregaEscolhido(bool forca)
                                                    : QStringLiteral("(1 = 2)")));
 }
 
+bool RegistroEditavel::Rele()
+{
+    if (EdicaoPendente())
+        return true;
+    if (!def.conjuntoUnico)
+        return CarregaEscolhido(true);
+    if (!lista->Aberto() || lista->Linha() < 0)
+        return true;
+    const QVariant codigo = lista->Valor(def.chave);
+    if (!pesquisa->Reabre())
+        return false;
+    lista->Localiza(def.chave, codigo);
+    return true;
+}
+
 void RegistroEditavel::GaranteAberto()
 {
     if (manutencao->Aberto())
@@ -500,6 +515,20 @@ bool RegistroEditavel::escreve(qint64 &codigo)
             // told after the unit has ended, never while it holds the lock
             desfaz();
             avisaDuplicado(*duplicado);
+            return false;
+        }
+    }
+    for (const ReferidoGravacao &r : std::as_const(def.referidos)) {
+        const auto valor = InteiroSQL(Texto(r.coluna).trimmed());
+        if (!valor)
+            continue;
+        const auto existe = ativa->TravaLinha(r.tabela, r.chave, *valor, false, nomeTela);
+        if (!existe)
+            return desfaz();
+        if (!*existe) {
+            desfaz();
+            MsgAviso(r.mensagem);
+            Foco(r.coluna);
             return false;
         }
     }
@@ -745,7 +774,8 @@ bool RegistroEditavel::Excluir()
                                                : QSqlError(QString(), QStringLiteral("O banco de dados está ocupado por outra estação."),
                                                            QSqlError::TransactionError),
                           nomeTela, true, true);
-        } else if (!referenciado(codigo) && (!def.validaExclusao || def.validaExclusao(*this, codigo))) {
+        } else if ((def.filho.Ativo() || unidade.TravaLinha(def.tabela, def.chave, codigo, true, nomeTela).has_value())
+                   && !referenciado(codigo) && (!def.validaExclusao || def.validaExclusao(*this, codigo))) {
             QStringList comandos;
             if (def.antesDeExcluir)
                 comandos << def.antesDeExcluir(*this, codigo);

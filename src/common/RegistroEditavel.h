@@ -74,6 +74,10 @@ public:
     bool CarregaEscolhido(bool forca = false);
     // Opens the maintenance record set (empty) when it is not yet open.
     void GaranteAberto();
+    // Reads the record shown again from the database, keeping it current (with one set,
+    // the list is read again and its cursor put back on that record); nothing while an
+    // insertion or an edit is pending here or in a child.
+    bool Rele();
 
     // --- E to I --------------------------------------------------------------------------
     bool Incluir();

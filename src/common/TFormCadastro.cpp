@@ -322,6 +322,18 @@ void TFormCadastro::ativada()
         temporizadorLista->start();
     if (registro->Manutencao()->EstadoAtual() == ConjuntoRegistros::Estado::Inserindo)
         focaCampo(registro->PrimeiroCampo());
+    if (registro->Definicao().releAoAtivar && paginas->currentWidget() == paginaManutencao
+        && registro->EstadoEdicao() == RegistroEditavel::Navegando && registro->Manutencao()->Aberto()
+        && !registro->Manutencao()->Vazio())
+        registro->Rele();
+}
+
+bool TFormCadastro::event(QEvent *evento)
+{
+    // a screen that is itself the window (no frame around it) hears its own activation
+    if (evento->type() == QEvent::WindowActivate && janelaVigiada == this)
+        ativada();
+    return QWidget::event(evento);
 }
 
 void TFormCadastro::showEvent(QShowEvent *evento)

@@ -86,6 +86,7 @@ protected:
     void showEvent(QShowEvent *evento) override;
     void closeEvent(QCloseEvent *evento) override;
     bool eventFilter(QObject *objeto, QEvent *evento) override;
+    bool event(QEvent *evento) override;
 
 private:
     void constroiCampos();

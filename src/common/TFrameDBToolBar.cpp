@@ -82,11 +82,19 @@ TFrameDBToolBar::TFrameDBToolBar(QWidget *parent)
 
 void TFrameDBToolBar::DefineRegistro(RegistroEditavel *r)
 {
-    if (registro)
+    if (registro) {
         disconnect(registro, nullptr, this, nullptr);
+        if (registro->Pai())
+            disconnect(registro->Pai(), nullptr, this, nullptr);
+    }
     registro = r;
-    if (registro)
+    if (registro) {
         connect(registro, &RegistroEditavel::estadoMudou, this, &TFrameDBToolBar::Atualiza);
+        // a child's rows change only in the parent states that allow it: its buttons
+        // follow the parent too
+        if (registro->Pai())
+            connect(registro->Pai(), &RegistroEditavel::estadoMudou, this, &TFrameDBToolBar::Atualiza);
+    }
     Atualiza();
 }
 
@@ -117,14 +125,16 @@ void TFrameDBToolBar::Atualiza()
     const bool aberto = c && c->Aberto();
     const bool modificavel = aberto && c->Modificavel();
     const bool pendente = aberto && c->Pendente();
+    // a child record's rows: only while the parent's state allows changing them
+    const bool paiPermite = registro && registro->PaiPermite();
     const bool estados[QuantidadeBotoes] = {
         aberto && !c->NoPrimeiro(),
         aberto && !c->NoPrimeiro(),
         aberto && !c->NoUltimo(),
         aberto && !c->NoUltimo(),
-        modificavel,
-        modificavel && !pendente,
-        modificavel && !c->Vazio(),
+        modificavel && paiPermite,
+        modificavel && paiPermite && !pendente,
+        modificavel && paiPermite && !c->Vazio(),
         modificavel && pendente,
         modificavel && pendente,
     };

@@ -10,8 +10,10 @@ class RegistroEditavel;
 // two rows (navigation above, editing below), acting on a registry's maintenance
 // record set. Screens hide the navigation row unless they say otherwise.
 //
-// The enabled state follows the record set only; rights are never reflected here (the
-// action itself is refused by the screen's checks). "Excluir" refuses while a record is
+// The enabled state follows the record set and, for a child record, the parent's state
+// that allows changing its rows (an attendance's exam rows look disabled while the
+// attendance is only browsed); rights are never reflected here (the action itself is
+// refused by the screen's checks). "Excluir" refuses while a record is
 // pending; "Descartar" asks first.
 class TFrameDBToolBar : public QFrame
 {

@@ -203,6 +203,12 @@ void VinculoCampos::mostra(Vinculo &v)
     if (auto *e = qobject_cast<QLineEdit *>(v.editor)) {
         if (v.invalido && valor.isNull() && registro->Manutencao()->Pendente()) {
             // keeps what was typed: Confere tells about it at save time
+        } else if (!v.campo.formato.isEmpty() && ColunaRegistro::Numerico(v.campo.coluna.tipo) && !e->hasFocus()) {
+            // a display format while the field is not being edited
+            const QString formatado = ColunaRegistro::FormataNumero(valor, v.campo.formato);
+            if (e->text() != formatado)
+                e->setText(formatado);
+            v.invalido = false;
         } else {
             // an edit already showing this value keeps its text and cursor (a masked
             // edit shows an empty value with its literals)
@@ -263,6 +269,9 @@ bool VinculoCampos::eventFilter(QObject *objeto, QEvent *evento)
                 v->aoEntrar = registro->Valor(v->campo.Nome());
             else
                 deixado(*v);
+            // a field with a display format shows the plain value while it is edited
+            if (!v->campo.formato.isEmpty() && v->editor)
+                mostra(*v);
         }
     }
     return QObject::eventFilter(objeto, evento);

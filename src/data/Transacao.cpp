@@ -180,6 +180,21 @@ void Transacao::Termina()
         MostraMensagem(m.tipo, m.titulo, m.texto);
 }
 
+std::optional<bool> Transacao::TravaLinha(const QString &tabela, const QString &chave, qint64 codigo, bool exclusiva,
+                                          const QString &tela)
+{
+    if (!iniciada || terminada)
+        return std::nullopt;
+    QString sql = QStringLiteral("select %1 from %2 where %1 = %3").arg(chave, tabela, QString::number(codigo));
+    if (Dialeto::Para(db).MotorBanco() != Motor::SQLite)
+        sql += exclusiva ? QStringLiteral(" for update") : QStringLiteral(" for share");
+    bool ok = false;
+    const QString r = RetornaSql(sql, {.db = db, .tela = tela, .ok = &ok});
+    if (!ok)
+        return std::nullopt;
+    return !r.trimmed().isEmpty();
+}
+
 bool Transacao::Serializa(const QString &nomeTabela)
 {
     if (!iniciada || terminada || Dialeto::Para(db).MotorBanco() == Motor::SQLite)

@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
+#include <optional>
 
 // One unit of work on a connection: begun on creation, rolled back on destruction
 // unless Confirma() committed it. On SQLite it takes the write lock at once
@@ -43,6 +44,13 @@ public:
     // The server's error when Serializa failed (a lock another workstation held beyond
     // the lock wait limit, a lost connection); invalid otherwise.
     QSqlError ErroSerializa() const { return erroSerializa; }
+    // Whether the row of 'tabela' whose 'chave' is 'codigo' exists, holding it until the
+    // unit ends. PostgreSQL: shared (a unit that writes a row naming it; others may hold
+    // it shared too) or exclusive (a deletion after its reference checks), so that a
+    // deletion and a write naming the row never both pass; SQLite's single writer
+    // already serialises them. Empty when the statement failed (logged and shown).
+    std::optional<bool> TravaLinha(const QString &tabela, const QString &chave, qint64 codigo, bool exclusiva,
+                                   const QString &tela = {});
 
     struct ErroPendente {
         int usuario;

@@ -289,7 +289,9 @@ DefinicaoCadastro Definicao(const QSqlDatabase &db)
         texto("ForCobCompl", "Complemento", 20),
         cep("ForCobCEP"),
         C::Busca(QStringLiteral("ForCobCidade"), QStringLiteral("Cidade"), BuscaCidade()),
-        C::Decimal(QStringLiteral("ForLimiteCredito"), QStringLiteral("Limite de Crédito"), 2).Largura(14),
+        C::Decimal(QStringLiteral("ForLimiteCredito"), QStringLiteral("Limite de Crédito"), 2)
+            .Largura(16)
+            .Formato(QStringLiteral("R$#,###,##0.00")),
     };
     for (const char *n : {"1", "2"}) {
         const QString p = QStringLiteral("ForConta") + QLatin1String(n);

@@ -45,6 +45,7 @@ DefinicaoCadastro Definicao(const QSqlDatabase &db)
     d.chave = QStringLiteral("TECodigo");
     d.tamanho = QSize(600, 420);
     d.conjuntoUnico = true;
+    d.releAoAtivar = true;
     d.lista = {
         {QStringLiteral("TECodigo"), QStringLiteral("Código"), TipoDado::Inteiro},
         {QStringLiteral("TEDescricao"), QStringLiteral("Descrição"), TipoDado::Texto, 2, 60},

@@ -204,6 +204,34 @@ QList<Passo> montaPassos()
                OpSql(QStringLiteral("update Cidades set Pais = 'BRASIL' "
                                     "where IBGECodPais = 1058 and upper(trim(Pais)) <> 'BRASIL'")),
                OpExcluiColuna(QStringLiteral("Cidades"), QStringLiteral("DDD"))}});
+    // The indexes the closings read by (a company's attendances of a period, a doctor's
+    // exam rows, the links of an attendance), and one booking of an exam type per
+    // appointment: the repeated bookings an older database may hold are removed first
+    // (the lowest sequence stays), so the unique index can always be made.
+    Passo indices{"16/12/2026 10:00", true, {}};
+    const QList<std::pair<const char *, const char *>> fechamento = {
+        {"Consultas", "ConsPacienteEmpresa, ConsData"},
+        {"ConsultasExames", "ConsExMedico, ConsNumero"},
+        {"FechamentoEmpresasExames", "ConsNumero"},
+        {"FechamentoMedicosExames", "ConsNumero"},
+    };
+    for (const auto &[tabela, colunas] : fechamento)
+        indices.operacoes << OpSql(QStringLiteral("create index if not exists IX_%1_Fechamento on %1 (%2)")
+                                       .arg(QLatin1String(tabela), QLatin1String(colunas)));
+    indices.operacoes << OpSql(QStringLiteral("delete from AgendaMedicaExames where TECodigo is not null and exists "
+                                              "(select 1 from AgendaMedicaExames D where D.AgMedCod = AgendaMedicaExames.AgMedCod "
+                                              "and D.TECodigo = AgendaMedicaExames.TECodigo "
+                                              "and D.AgMedExSeq < AgendaMedicaExames.AgMedExSeq)"))
+                      << Op(QStringLiteral("índice único AgendaMedicaExames"), [](const QSqlDatabase &db) {
+                             const DefinicaoTabela *def = DefinicaoDe(QStringLiteral("AgendaMedicaExames"));
+                             for (const IndiceValores &i : def->valores) {
+                                 const auto existe = ExisteIndice(def->nome, i.nome, db);
+                                 if (!existe || (!*existe && !ExecutaSql(i.SqlCria(def->nome), db)))
+                                     return false;
+                             }
+                             return true;
+                         });
+    p.append(indices);
     return p;
 }
 

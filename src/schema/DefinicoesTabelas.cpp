@@ -320,6 +320,12 @@ QList<DefinicaoTabela> monta()
         {QStringLiteral("UK_Empresas_InscEstadual"), {QStringLiteral("upper(InscEstadual)")},
          QStringLiteral("trim(InscEstadual) <> ''"), QStringLiteral("Inscrição estadual")},
     };
+    // An exam type is booked once per appointment (the booking dialog skips the types
+    // already there; the index makes two workstations agree).
+    valores("AgendaMedicaExames") = {
+        {QStringLiteral("UK_AgendaMedicaExames_Exame"), {QStringLiteral("AgMedCod"), QStringLiteral("TECodigo")}, QString(),
+         QStringLiteral("Agendamento / exame")},
+    };
     // An exam type's description.
     valores("TiposExames") = {
         {QStringLiteral("UK_TiposExames_Descricao"), {QStringLiteral("upper(TEDescricao)")},

@@ -5,13 +5,16 @@
 #include "ConjuntoRegistros.h"
 #include "DefinicoesTabelas.h"
 #include "ExportaRelatorio.h"
+#include "JanelaPrincipal.h"
 #include "MensageiroRoteiro.h"
 #include "NFuncoesADO.h"
 #include "ObjetosBanco.h"
 #include "RegistroEditavel.h"
 #include "TFrameDBToolBar.h"
 #include "UsuariosTeste.h"
+#include <QApplication>
 #include <QCheckBox>
+#include <QScopeGuard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,6 +65,8 @@ private slots:
     void sobreposicao();
     void usuarioSuspenso();
     void listaETodos();
+    void releAoAtivar();
+    void relatorioRecolhePainel();
 };
 
 void TstBancoHoras::init()
@@ -371,6 +376,66 @@ void TstBancoHoras::listaETodos()
     QVERIFY(tela->Filtrar());
     QCOMPARE(tela->Registro()->Lista()->Quantidade(), 1);
     QCOMPARE(tela->Registro()->Lista()->Valor(QStringLiteral("BHSeq")).toLongLong(), 1);
+}
+
+// Activated again on page "Manutenção" while an entry is shown, the screen reads it
+// again (another workstation changed it); not while an edit is pending.
+void TstBancoHoras::releAoAtivar()
+{
+    QVERIFY(insere({"2|2026-03-02 08:00|10:00|B"}));
+    QVERIFY(abre());
+    QTRY_COMPARE(tela->Registro()->Lista()->Quantidade(), 1);
+    tela->Paginas()->setCurrentWidget(tela->PaginaManutencao());
+    QCOMPARE(tela->Registro()->Valor(QStringLiteral("BHMotivo")).toString(), QStringLiteral("motivo 1"));
+    QVERIFY(ExecutaSql(QStringLiteral("update BancoHoras set BHMotivo = 'mudou', BHDataHoraFim = '2026-03-02 11:00:00'"), db()));
+    QEvent ativa(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(tela, &ativa);
+    QCOMPARE(tela->Registro()->Valor(QStringLiteral("BHMotivo")).toString(), QStringLiteral("mudou"));
+    QCOMPARE(tela->Fim()->text(), QStringLiteral("11:00"));
+    // on page "Listagem" the record is not read
+    QVERIFY(ExecutaSql(QStringLiteral("update BancoHoras set BHMotivo = 'de novo'"), db()));
+    tela->Paginas()->setCurrentWidget(tela->PaginaListagem());
+    QCoreApplication::sendEvent(tela, &ativa);
+    QCOMPARE(tela->Registro()->Valor(QStringLiteral("BHMotivo")).toString(), QStringLiteral("mudou"));
+    // an edit in progress keeps what is typed
+    tela->Paginas()->setCurrentWidget(tela->PaginaManutencao());
+    QVERIFY(tela->Registro()->Alterar());
+    tela->Registro()->DefineValor(QStringLiteral("BHMotivo"), QStringLiteral("digitado"));
+    QCoreApplication::sendEvent(tela, &ativa);
+    QCOMPARE(tela->Registro()->Valor(QStringLiteral("BHMotivo")).toString(), QStringLiteral("digitado"));
+}
+
+// The balance report collapses the main window's side panel of pending items before its
+// preview opens, and expands it again afterwards.
+void TstBancoHoras::relatorioRecolhePainel()
+{
+    QVERIFY(insere({"1|2026-03-02 08:00|10:30|A"}));
+    QWidget painel;
+    QLabel seta(QStringLiteral("<"));
+    QStringList cliques;   // the arrow's text and whether a preview was open at each click
+    auto previas = [] {
+        int n = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->inherits("TFormVisualizacao") && w->isVisible())
+                ++n;
+        return n;
+    };
+    JanelaPrincipal::RegistraPainelVerificacoes(&painel, &seta, [&] {
+        cliques << seta.text() + QString::number(previas());
+        seta.setText(seta.text() == QLatin1String("<") ? QStringLiteral(">") : QStringLiteral("<"));
+    });
+    auto desfaz = qScopeGuard([] { JanelaPrincipal::RegistraPainelVerificacoes(nullptr, nullptr, {}); });
+    QVERIFY(abre());
+    tela->Imprimir();
+    QCOMPARE(previas(), 1);
+    QCOMPARE(cliques, (QStringList{QStringLiteral("<0"), QStringLiteral(">1")}));
+    QCOMPARE(seta.text(), QStringLiteral("<"));
+    QList<QPointer<QWidget>> previasAbertas;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->inherits("TFormVisualizacao"))
+            previasAbertas << w;
+    for (const QPointer<QWidget> &w : std::as_const(previasAbertas))
+        delete w.data();
 }
 
 QTEST_MAIN(TstBancoHoras)

@@ -20,6 +20,10 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QLabel>
+#include <QTableView>
+#include "RoteiroModal.h"
+#include "TFormSelTiposExamesConsulta.h"
 #include <QTabWidget>
 #include "Dialeto.h"
 #include <QProcess>
@@ -96,6 +100,7 @@ private slots:
     void diaDoMedico();
     void listaEmPdf();
     void fimPropostoNaTela();
+    void relogioNaManutencao();
 };
 
 void TstAgendaMedica::init()
@@ -235,8 +240,21 @@ void TstAgendaMedica::novoAgendamento()
     r->DefineValor(QStringLiteral("AgMedMedico"), 10);
     r->DefineValor(QStringLiteral("AgMedPaciente"), 1);
     r->DefineValor(QStringLiteral("AgMedTipoAtendimento"), QStringLiteral("E"));
-    QVERIFY(RegrasAtendimento::LancaExames(db(), RegrasAtendimento::Origem::Agenda, temporario, 0, -1, Relogio::Agora(),
-                                           {1, 3}));
+    // "Selecionar exames": the exam-type dialog, AUDIOMETRIA and RAIO X TORAX marked
+    QStringList vistos;
+    QuandoModal<TFormSelTiposExamesConsulta>([&vistos](TFormSelTiposExamesConsulta *d) {
+        for (int i = 0; i < d->Linhas(); ++i)
+            vistos << d->Grade()->model()->index(i, 1).data().toString();
+        d->Alterna(1);
+        d->Alterna(3);
+        d->findChild<QPushButton *>(QStringLiteral("BtnSelecionar"))->click();
+    });
+    auto *selecionar = f->findChild<QPushButton *>(QStringLiteral("btSelecionarExames"));
+    QVERIFY(selecionar && selecionar->isEnabled());
+    selecionar->click();
+    QCOMPARE(vistos, (QStringList{QStringLiteral("ACUIDADE VISUAL"), QStringLiteral("AUDIOMETRIA"),
+                                  QStringLiteral("HEMOGRAMA"), QStringLiteral("RAIO X TORAX")}));
+    QCOMPARE(f->Exames()->Registro()->Lista()->Quantidade(), 2);
     // another workstation saves an appointment meanwhile: the booked exams stay with ours
     QVERIFY(agenda(5, "C", "P", "2026-03-06 08:00:00", "2026-03-06 08:30:00", 11, 2));
     QVERIFY(!r->Gravar());
@@ -553,6 +571,18 @@ void TstAgendaMedica::fimPropostoNaTela()
     QCOMPARE(r->Valor(QStringLiteral("AgMedDataFim")).toDateTime(), QDateTime(QDate(2026, 3, 5), QTime(0, 10)));
     msg->Responde(true);
     QVERIFY(r->Descartar());
+}
+
+// Page "Manutenção" shows a running clock of the workstation's time.
+void TstAgendaMedica::relogioNaManutencao()
+{
+    auto *f = abre();
+    QLabel *relogio = f->RelogioTela();
+    QVERIFY(relogio);
+    QVERIFY(f->PaginaManutencao()->isAncestorOf(relogio));
+    QCOMPARE(relogio->text(), QStringLiteral("04/03/2026  10:20:30"));
+    ambiente->FixaRelogio(QDateTime(QDate(2026, 3, 4), QTime(11, 0, 5)));
+    QTRY_COMPARE_WITH_TIMEOUT(relogio->text(), QStringLiteral("04/03/2026  11:00:05"), 3000);
 }
 
 QTEST_MAIN(TstAgendaMedica)

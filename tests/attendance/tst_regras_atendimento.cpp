@@ -118,8 +118,9 @@ void TstRegrasAtendimento::sequenciasEDuplicados()
     QCOMPARE(AtendimentoTeste::Linhas(db(), 5),
              QStringLiteral("1:3:10:80.00:0.00:80.00:0.00:0.00 2:1:10:50.00:0.00:50.00:20.00:200.00 "
                             "3:2:10:40.00:0.00:40.00:15.00:150.00 5:4:10:0.00:0.00:0.00:0.00:0.00"));
-    // the sequence, the prices of every type, the insertion: whatever the number of types
-    QCOMPARE(comandos, 3);
+    // the doctor held, the sequence, the prices of every type, the insertion: whatever
+    // the number of types
+    QCOMPARE(comandos, 4);
     // a consultation's request: no doctor, every price 0.00
     QVERIFY(atendimento(6, QStringLiteral("C"), DataHoraISO(m)));
     QVERIFY(LancaExames(db(), Origem::Consultas, 6, 0, -1, m, {1, 2}));

@@ -1,6 +1,7 @@
 #pragma once
 #include "BancoTeste.h"
 #include "DefinicoesTabelas.h"
+#include "Fechamentos.h"
 #include "MensageiroRoteiro.h"
 #include "NFuncoesADO.h"
 #include "ObjetosBanco.h"
@@ -116,5 +117,36 @@ struct FechamentosTeste {
                                     "from FechamentoEmpresasExames L where L.ConsNumero = C.ConsNumero), 0) or (select count(*) "
                                     "from FechamentoEmpresasExames L where L.ConsNumero = C.ConsNumero) > 1"))
                == QLatin1String("0");
+    }
+
+    // The clinic of the statements: companies 10 and 20, doctors 50, 60 and 70 with
+    // their tables, fourteen exam attendances of February 2026 closed in bulk on
+    // 01/03/2026 (two company closings, three doctor closings).
+    bool clinicaDeEspelhos() const
+    {
+        bool ok = empresa(10, QStringLiteral("ALFA LTDA")) && empresa(20, QStringLiteral("BETA SA"))
+                  && paciente(100, QStringLiteral("JOAO")) && paciente(101, QStringLiteral("MARIA"))
+                  && medico(50, QStringLiteral("DR ANA")) && medico(60, QStringLiteral("DR BRUNO"))
+                  && medico(70, QStringLiteral("DR CARLA")) && tipoExame(1, QStringLiteral("AUDIOMETRIA"))
+                  && tipoExame(2, QStringLiteral("RAIO X"));
+        ok = ok && tabelaEmpresa(1, 10, QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31"), 25, 10)
+             && tabelaEmpresa(2, 20, QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31"), 25, 10);
+        ok = ok && tabelaMedico(1, 50, QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31"), 25, 10)
+             && precoMedico(1, 1, QStringLiteral("30"), 10, QStringLiteral("250")) && precoMedico(1, 2, QStringLiteral("40"), 0, QStringLiteral("0"))
+             && tabelaMedico(2, 60, QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31"), 25, 10)
+             && precoMedico(2, 2, QStringLiteral("25"), 0, QStringLiteral("0"))
+             && tabelaMedico(3, 70, QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31"), 25, 10);
+        // company 10: attendance 1 (ANA audiometry 100.00, BRUNO X-ray 80.00), attendance 2 (ANA 100.00)
+        ok = ok && atendimento(1, 10, QStringLiteral("2026-02-10 09:00:00"), 100) && exame(1, 1, 1, 50, QStringLiteral("100"))
+             && exame(1, 2, 2, 60, QStringLiteral("80")) && atendimento(2, 10, QStringLiteral("2026-02-11 09:00:00"), 101)
+             && exame(2, 1, 1, 50, QStringLiteral("100"));
+        // company 20: attendance 3 (ANA X-ray 150.00, CARLA audiometry 60.00), 4 to 13 (ANA audiometry 50.00)
+        ok = ok && atendimento(3, 20, QStringLiteral("2026-02-12 09:00:00"), 100) && exame(3, 1, 2, 50, QStringLiteral("150"))
+             && exame(3, 2, 1, 70, QStringLiteral("60"));
+        for (int a = 4; a <= 13; ++a)
+            ok = ok && atendimento(a, 20, QStringLiteral("2026-02-13 09:00:00"), 101) && exame(a, 1, 1, 50, QStringLiteral("50"));
+        ok = ok && Fechamentos::FechaEmLote(TipoFechamento::Empresa, QDate(2026, 3, 1), db()).codigos.size() == 2
+             && Fechamentos::FechaEmLote(TipoFechamento::Medico, QDate(2026, 3, 1), db()).codigos.size() == 3;
+        return ok;
     }
 };

@@ -26,6 +26,8 @@ private slots:
     void tabelaVencida_data();
     void tabelaVencida();
     void diaQueOMesNaoTem();
+    void semVencimentoInformado_data();
+    void semVencimentoInformado();
     void comandosConstantes_data();
     void comandosConstantes();
     void desfazerLibera();
@@ -205,6 +207,45 @@ void TstFechamentos::diaQueOMesNaoTem()
                                     "substr(cast(FEDataVencimento as varchar(30)), 1, 10) from FechamentoEmpresas order by CliCodigo")),
              QStringLiteral("10|2019-02-28|2019-02-28 20|2019-02-25|2019-02-28 30|2019-02-28|2019-03-10"));
     QCOMPARE(t.marcasEmpresa(), QStringLiteral("1:1 2:2 3:3"));
+    QCOMPARE(t.msg->mensagens.size(), 0);
+}
+
+// An owner whose closing day has come but whose table has no valid due day is left
+// open and named in the run's result with the reason; one without attendances to close,
+// and the owners with a due day, are not named.
+void TstFechamentos::semVencimentoInformado_data()
+{
+    QTest::addColumn<bool>("medico");
+    QTest::newRow("empresa") << false;
+    QTest::newRow("médico") << true;
+}
+
+void TstFechamentos::semVencimentoInformado()
+{
+    QFETCH(bool, medico);
+    const TipoFechamento tipo = medico ? TipoFechamento::Medico : TipoFechamento::Empresa;
+    const auto &n = Fechamentos::NomesDe(tipo);
+    QVERIFY(t.tipoExame(1, QStringLiteral("AUDIOMETRIA")));
+    for (int c : {10, 20, 30, 40}) {
+        const QString nome = QStringLiteral("DONO %1").arg(c);
+        QVERIFY(t.empresa(c, nome) && t.medico(c, nome));
+        QVERIFY(t.tabelaEmpresa(c, c, QStringLiteral("2019-01-01"), QStringLiteral("2019-12-31"), 25, 10));
+        QVERIFY(t.tabelaMedico(c, c, QStringLiteral("2019-01-01"), QStringLiteral("2019-12-31"), 25, 10));
+    }
+    QVERIFY(t.sql({QStringLiteral("update %1 set %2 = null where %3 in (10, 30)").arg(n.tabelaPreco, n.diaVencimento, n.chavePreco),
+                   QStringLiteral("update %1 set %2 = 45 where %3 = 40").arg(n.tabelaPreco, n.diaVencimento, n.chavePreco)}));
+    for (int c : {10, 20, 40})
+        QVERIFY(t.atendimento(c, c, QStringLiteral("2019-02-20 08:00:00")) && t.exame(c, 1, 1, c, QStringLiteral("10")));
+    const auto r = Fechamentos::FechaEmLote(tipo, dia("10/03/2019"), t.db());
+    QVERIFY(r.ok);
+    QCOMPARE(r.codigos, QList<qint64>{1});
+    QCOMPARE(t.lista(QStringLiteral("select %1 from %2").arg(n.dono, n.tabela)), QStringLiteral("20"));
+    QStringList ignorados;
+    for (const Fechamentos::Ignorado &i : r.ignorados)
+        ignorados << QStringLiteral("%1|%2|%3").arg(QString::number(i.dono), i.nome, i.motivo);
+    QCOMPARE(ignorados, (QStringList{QStringLiteral("10|DONO 10|sem dia de vencimento na tabela de preço"),
+                                     QStringLiteral("40|DONO 40|dia de vencimento 45 inválido na tabela de preço")}));
+    QCOMPARE(t.lista(QStringLiteral("select ConsNumero from %1 order by ConsNumero").arg(n.vinculos)), QStringLiteral("20"));
     QCOMPARE(t.msg->mensagens.size(), 0);
 }
 

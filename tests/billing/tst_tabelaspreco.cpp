@@ -94,6 +94,8 @@ private slots:
     void exclusaoComExamesNoPeriodo();
     void leituraFalhaInterrompe();
     void impressao();
+    void valorDigitadoNaGrade_data();
+    void valorDigitadoNaGrade();
 };
 
 void TstTabelasPreco::init() { QVERIFY(t.prepara()); }
@@ -705,6 +707,91 @@ void TstTabelasPreco::impressao()
     QVERIFY(v);
     telas << v;
     QVERIFY(v->Paginas().value(0).Textos().contains(QStringLiteral("55,55")));
+}
+
+// A value typed in a cell of the price grid is saved as an edit of that row: through
+// the row's checks (a negative value refused, the row left in edit) and its re-pricing.
+void TstTabelasPreco::valorDigitadoNaGrade_data()
+{
+    QTest::addColumn<bool>("medico");
+    QTest::addColumn<QString>("coluna");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("gravado");   // the column in cents (units for the package's quantity)
+    QTest::addColumn<QString>("recusa");    // told for a negative value
+    QTest::newRow("empresa, valor") << false << "TPEEValor" << "1.234,5" << "123450" << "Informe o valor corretamente !";
+    QTest::newRow("médico, valor unitário") << true << "TPMEValor" << "22,4" << "2240"
+                                            << "Informe o campo Valor Normal corretamente !";
+    QTest::newRow("médico, pacote") << true << "TPMEPacoteQtde" << "12" << "12"
+                                    << "Informe o campo Pacote - Qtde. Normal corretamente !";
+    QTest::newRow("médico, total do pacote") << true << "TPMEPacoteValor" << "175" << "17500"
+                                             << "Informe o campo Pacote - Valor corretamente !";
+}
+
+void TstTabelasPreco::valorDigitadoNaGrade()
+{
+    QFETCH(bool, medico);
+    QFETCH(QString, coluna);
+    QFETCH(QString, texto);
+    QFETCH(QString, gravado);
+    QFETCH(QString, recusa);
+    if (medico) {
+        QVERIFY(t.tabelaMedico(QStringLiteral("1|5|2026-03-01|2026-03-31|20|5")));
+        QVERIFY(t.precoMedico(1, 1, QStringLiteral("20.00"), 10, QStringLiteral("150.00")));
+        QVERIFY(t.precoMedico(1, 2, QStringLiteral("30.00"), 10, QStringLiteral("250.00")));
+    } else {
+        QVERIFY(t.tabelaEmpresa(QStringLiteral("1|10|2026-03-01|2026-03-31|F|25|10")));
+        QVERIFY(t.precoEmpresa(1, 1, QStringLiteral("50.00")));
+        QVERIFY(t.precoEmpresa(1, 2, QStringLiteral("30.00")));
+    }
+    TFormTabelaPreco *f = medico ? static_cast<TFormTabelaPreco *>(abre<TFormTabelaPrecoMedicos>())
+                                 : static_cast<TFormTabelaPreco *>(abre<TFormTabelaPrecoEmpresas>());
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    QVERIFY(mostraPrecos(f, 1));
+    PaginaFilha *pagina = f->PaginaExames();
+    RegistroEditavel *p = pagina->Registro();
+    GradeRegistros *grade = pagina->Grade();
+    const QString tabela = f->Perfil().tabelaExames, chave = f->Perfil().chave;
+    auto digita = [&](int exame, const QString &t) {
+        if (!p->Lista()->Localiza(QStringLiteral("TECodigo"), exame))
+            return false;
+        const QModelIndex celula = grade->model()->index(p->Lista()->Linha(), grade->SecaoDaColuna(coluna));
+        grade->setCurrentIndex(celula);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        grade->edit(celula);
+        auto *editor = grade->viewport()->findChild<QLineEdit *>();
+        if (!editor)
+            return false;
+        editor->selectAll();
+        QTest::keyClicks(editor, t);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::qWait(100);   // the commit and the save are queued
+        return true;
+    };
+    auto lido = [&](int exame) {
+        return valor(QStringLiteral("select cast(round(%1 * 100) as integer) from %2 where %3 = 1 and TECodigo = %4")
+                         .arg(coluna, tabela, chave, QString::number(exame)));
+    };
+    const QString outro = lido(2);
+    QVERIFY(digita(1, texto));
+    QCOMPARE(t.msg->Textos(), QStringList());
+    QCOMPARE(p->EstadoEdicao(), int(RegistroEditavel::Navegando));
+    QCOMPARE(lido(1), coluna == QLatin1String("TPMEPacoteQtde") ? gravado + QStringLiteral("00") : gravado);
+    QCOMPARE(lido(2), outro);   // the other row is untouched
+    QCOMPARE(valor(QStringLiteral("select count(*) from %1 where Usu_Update is not null").arg(tabela)), QStringLiteral("1"));
+    // a negative value is refused by the row's own check and the row stays in edit
+    QVERIFY(digita(2, QStringLiteral("-5")));
+    QCOMPARE(t.msg->Textos(), QStringList{recusa});
+    QCOMPARE(p->EstadoEdicao(), int(RegistroEditavel::Editando));
+    QCOMPARE(lido(2), outro);
+    QVERIFY(p->Descartar());
+    // while the table itself is edited the grid takes no typing
+    QVERIFY(f->Registro()->Alterar());
+    const QModelIndex celula = grade->model()->index(0, grade->SecaoDaColuna(coluna));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    grade->edit(celula);
+    QVERIFY(!grade->viewport()->findChild<QLineEdit *>() || !grade->viewport()->findChild<QLineEdit *>()->isVisible());
+    QVERIFY(f->Registro()->Descartar());
 }
 
 QTEST_MAIN(TstTabelasPreco)

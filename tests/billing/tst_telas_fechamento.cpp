@@ -67,33 +67,7 @@ void TstTelasFechamento::cleanup()
 // Two companies, three doctors (ANA with a package of 10 audiometries for 250.00 and
 // 30.00 each, 40.00 an X-ray; BRUNO 25.00 an X-ray; CARLA without prices), attendance 1
 // performed by ANA and BRUNO; everything closed in bulk on 01/03/2026 (day 25).
-bool TstTelasFechamento::carga()
-{
-    bool ok = t.empresa(10, QStringLiteral("ALFA LTDA")) && t.empresa(20, QStringLiteral("BETA SA"))
-              && t.paciente(100, QStringLiteral("JOAO")) && t.paciente(101, QStringLiteral("MARIA"))
-              && t.medico(50, QStringLiteral("DR ANA")) && t.medico(60, QStringLiteral("DR BRUNO"))
-              && t.medico(70, QStringLiteral("DR CARLA")) && t.tipoExame(1, QStringLiteral("AUDIOMETRIA"))
-              && t.tipoExame(2, QStringLiteral("RAIO X"));
-    ok = ok && t.tabelaEmpresa(1, 10, QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31"), 25, 10)
-         && t.tabelaEmpresa(2, 20, QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31"), 25, 10);
-    ok = ok && t.tabelaMedico(1, 50, QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31"), 25, 10)
-         && t.precoMedico(1, 1, QStringLiteral("30"), 10, QStringLiteral("250")) && t.precoMedico(1, 2, QStringLiteral("40"), 0, QStringLiteral("0"))
-         && t.tabelaMedico(2, 60, QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31"), 25, 10)
-         && t.precoMedico(2, 2, QStringLiteral("25"), 0, QStringLiteral("0"))
-         && t.tabelaMedico(3, 70, QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31"), 25, 10);
-    // company 10: attendance 1 (ANA audiometry 100.00, BRUNO X-ray 80.00), attendance 2 (ANA 100.00)
-    ok = ok && t.atendimento(1, 10, QStringLiteral("2026-02-10 09:00:00"), 100) && t.exame(1, 1, 1, 50, QStringLiteral("100"))
-         && t.exame(1, 2, 2, 60, QStringLiteral("80")) && t.atendimento(2, 10, QStringLiteral("2026-02-11 09:00:00"), 101)
-         && t.exame(2, 1, 1, 50, QStringLiteral("100"));
-    // company 20: attendance 3 (ANA X-ray 150.00, CARLA audiometry 60.00), 4 to 13 (ANA audiometry 50.00)
-    ok = ok && t.atendimento(3, 20, QStringLiteral("2026-02-12 09:00:00"), 100) && t.exame(3, 1, 2, 50, QStringLiteral("150"))
-         && t.exame(3, 2, 1, 70, QStringLiteral("60"));
-    for (int a = 4; a <= 13; ++a)
-        ok = ok && t.atendimento(a, 20, QStringLiteral("2026-02-13 09:00:00"), 101) && t.exame(a, 1, 1, 50, QStringLiteral("50"));
-    ok = ok && Fechamentos::FechaEmLote(TipoFechamento::Empresa, QDate(2026, 3, 1), t.db()).codigos.size() == 2
-         && Fechamentos::FechaEmLote(TipoFechamento::Medico, QDate(2026, 3, 1), t.db()).codigos.size() == 3;
-    return ok;
-}
+bool TstTelasFechamento::carga() { return t.clinicaDeEspelhos(); }
 
 QString TstTelasFechamento::pdf(TipoFechamento tipo, const FiltroEspelho &f)
 {
@@ -208,13 +182,21 @@ void TstTelasFechamento::loteNaTela()
 {
     QVERIFY(t.empresa(10) && t.tabelaEmpresa(1, 10, QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31"), 25, 10));
     QVERIFY(t.atendimento(1, 10, QStringLiteral("2026-02-10 09:00:00")));
+    // a company whose table has no due day is left open, and the user is told
+    QVERIFY(t.empresa(20, QStringLiteral("SEM VENCIMENTO"))
+            && t.tabelaEmpresa(2, 20, QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31"), 25, 0));
+    QVERIFY(t.atendimento(2, 20, QStringLiteral("2026-02-10 09:00:00")));
+    const QString aviso = QStringLiteral("Empresas não fechadas:\n20 - SEM VENCIMENTO: sem dia de vencimento na tabela de preço");
     TFormFechamentoEmpresa f(nullptr, t.db());
     QVERIFY(f.ExecutaLote(QDate(2026, 3, 1)));
-    QCOMPARE(t.msg->mensagens.size(), 1);
-    QCOMPARE(t.msg->mensagens.first().texto, QStringLiteral("Fechamento concluído com sucesso!"));
+    QCOMPARE(t.msg->mensagens.size(), 2);
+    QCOMPARE(t.msg->mensagens.first().texto, aviso);
+    QCOMPARE(t.msg->mensagens.last().texto, QStringLiteral("Fechamento concluído com sucesso!"));
     // the new closing is listed
     QCOMPARE(f.Registro()->Lista()->Quantidade(), 1);
     QVERIFY(f.ExecutaLote(QDate(2026, 3, 1)));
+    QCOMPARE(t.msg->mensagens.size(), 4);
+    QCOMPARE(t.msg->mensagens.at(2).texto, aviso);
     QCOMPARE(t.msg->mensagens.last().texto, QStringLiteral("Não há fechamento para serem feitos!"));
     QCOMPARE(t.valor(QStringLiteral("select count(*) from FechamentoEmpresas")), QStringLiteral("1"));
 }

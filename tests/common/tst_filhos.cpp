@@ -158,9 +158,26 @@ void TstFilhos::estadoDoPai()
         QVERIFY(f->Registro()->Alterar());
     RegistroEditavel *i = itens(f)->Registro();
     i->AcompanhaPai(true);
+    // the child's toolbar looks as the parent's state allows
+    TFrameDBToolBar *barra = itens(f)->BarraFerramentas();
+    QCOMPARE(barra->BotaoDe(TFrameDBToolBar::Incluir)->isEnabled(), permite);
     QCOMPARE(i->Incluir(), permite);
     QCOMPARE(i->EstadoEdicao(), int(permite ? RegistroEditavel::Inserindo : RegistroEditavel::Navegando));
+    if (permite) {
+        i->DefineValor(QStringLiteral("ITDescricao"), QStringLiteral("X"));
+        QVERIFY(i->Gravar());
+        QCOMPARE(barra->BotaoDe(TFrameDBToolBar::Alterar)->isEnabled(), true);
+        QCOMPARE(barra->BotaoDe(TFrameDBToolBar::Excluir)->isEnabled(), true);
+    }
     i->Descartar();
+    f->Registro()->Descartar();
+    // and follows the parent when its state changes
+    const bool navegando = DefinicaoFilho::Gravacao(gravacao) == DefinicaoFilho::Gravacao::Imediata;
+    QCOMPARE(barra->BotaoDe(TFrameDBToolBar::Incluir)->isEnabled(), navegando);
+    QCOMPARE(barra->BotaoDe(TFrameDBToolBar::Alterar)->isEnabled(), navegando);
+    QVERIFY(f->Registro()->Alterar());
+    QCOMPARE(barra->BotaoDe(TFrameDBToolBar::Incluir)->isEnabled(), !navegando);
+    QCOMPARE(barra->BotaoDe(TFrameDBToolBar::Excluir)->isEnabled(), !navegando && !i->Lista()->Vazio());
     f->Registro()->Descartar();
 }
 

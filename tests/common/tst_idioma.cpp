@@ -28,6 +28,8 @@ private:
 
 private slots:
     void formatos();
+    void formatoNumero_data();
+    void formatoNumero();
     void ordenacao();
     void botoesDoQt();
     void dialogoDeArquivos();
@@ -49,6 +51,32 @@ void TstIdioma::formatos()
     QVERIFY(!ValidaPercentual(QStringLiteral("1500"), 0, 1000));
     QCOMPARE(roteiro.Textos(),
              QStringList{QStringLiteral("Informe corretamente um percentual entre 0,0000% e 1.000,0000% !")});
+}
+
+// A number in a display format, with the Brazilian separators.
+void TstIdioma::formatoNumero_data()
+{
+    QTest::addColumn<QVariant>("valor");
+    QTest::addColumn<QString>("formato");
+    QTest::addColumn<QString>("esperado");
+    const QString moeda = QStringLiteral("R$#,###,##0.00");
+    QTest::newRow("milhares") << QVariant(QStringLiteral("1234.5")) << moeda << QStringLiteral("R$1.234,50");
+    QTest::newRow("milhões") << QVariant(QStringLiteral("1234567.891")) << moeda << QStringLiteral("R$1.234.567,89");
+    QTest::newRow("menos de um") << QVariant(QStringLiteral("0.75")) << moeda << QStringLiteral("R$0,75");
+    QTest::newRow("negativo") << QVariant(QStringLiteral("-10")) << moeda << QStringLiteral("-R$10,00");
+    QTest::newRow("zero arredondado") << QVariant(QStringLiteral("-0.001")) << moeda << QStringLiteral("R$0,00");
+    QTest::newRow("sem agrupar") << QVariant(12345) << QStringLiteral("0.0 kg") << QStringLiteral("12345,0 kg");
+    QTest::newRow("zeros à esquerda") << QVariant(7) << QStringLiteral("000") << QStringLiteral("007");
+    QTest::newRow("nulo") << QVariant() << moeda << QString();
+    QTest::newRow("não é número") << QVariant(QStringLiteral("abc")) << moeda << QString();
+}
+
+void TstIdioma::formatoNumero()
+{
+    QFETCH(QVariant, valor);
+    QFETCH(QString, formato);
+    QFETCH(QString, esperado);
+    QCOMPARE(ColunaRegistro::FormataNumero(valor, formato), esperado);
 }
 
 void TstIdioma::ordenacao()

@@ -9,6 +9,8 @@
 #include "NFuncoesADO.h"
 #include "ObjetosBanco.h"
 #include "PainelPesquisa.h"
+#include "Mensagens.h"
+#include "PesquisaLista.h"
 #include "RegistroEditavel.h"
 #include "RoteiroModal.h"
 #include "Sessao.h"
@@ -18,6 +20,12 @@
 #include "TextosTelas.h"
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QScopeGuard>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,6 +63,7 @@ private slots:
     void cleanup();
     void novoMedico();
     void trocaDoTipoDePessoa();
+    void limiteDeCreditoFormatado();
     void masculinoGuardadoComoJ();
     void verificacoesAoGravar_data();
     void verificacoesAoGravar();
@@ -66,6 +75,8 @@ private slots:
     void exclusao_data();
     void exclusao();
     void exclusaoRecusadaPorOutraEstacao();
+    void exclusaoEAtendimentoSeExcluem_data();
+    void exclusaoEAtendimentoSeExcluem();
     void selecaoEBusca();
 };
 
@@ -170,6 +181,37 @@ void TstMedicos::novoMedico()
     // browsing, the panel is disabled as a whole: each group keeps its own state
     QVERIFY(!tela->GrupoPessoaFisica()->testAttribute(Qt::WA_ForceDisabled));
     QVERIFY(tela->GrupoPessoaJuridica()->testAttribute(Qt::WA_ForceDisabled));
+}
+
+// The credit limit shows as money while its field is not edited, plain while it is.
+void TstMedicos::limiteDeCreditoFormatado()
+{
+    QVERIFY(ExecutaSql(QStringLiteral("update Fornecedores set ForLimiteCredito = 1234.5 where ForCod = 7"), db()));
+    QVERIFY(abre());
+    tela->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(tela));
+    escolhe(7);
+    auto *limite = qobject_cast<QLineEdit *>(tela->Campo(QStringLiteral("ForLimiteCredito")));
+    QVERIFY(limite);
+    QCOMPARE(limite->text(), QStringLiteral("R$1.234,50"));
+    QVERIFY(tela->Registro()->Alterar());
+    TFormCadastro::MostraPaginasDe(limite);
+    limite->setFocus();
+    QTRY_VERIFY(limite->hasFocus());
+    QCOMPARE(limite->text(), QStringLiteral("1234,50"));
+    limite->selectAll();
+    QTest::keyClicks(limite, QStringLiteral("1234567,8"));
+    QCOMPARE(tela->Registro()->Valor(QStringLiteral("ForLimiteCredito")).toString(), QStringLiteral("1234567.80"));
+    tela->Campo(QStringLiteral("ForNome"))->setFocus();
+    TFormCadastro::MostraPaginasDe(tela->Campo(QStringLiteral("ForNome")));
+    tela->Campo(QStringLiteral("ForNome"))->setFocus();
+    QTRY_VERIFY(!limite->hasFocus());
+    QCOMPARE(limite->text(), QStringLiteral("R$1.234.567,80"));
+    grava();
+    QCOMPARE(msg->Textos(), QStringList());
+    QCOMPARE(valor(QStringLiteral("select cast(ForLimiteCredito * 100 as int) from Fornecedores where ForCod = 7")),
+             QStringLiteral("123456780"));
+    QCOMPARE(limite->text(), QStringLiteral("R$1.234.567,80"));
 }
 
 void TstMedicos::trocaDoTipoDePessoa()
@@ -417,6 +459,121 @@ void TstMedicos::exclusaoRecusadaPorOutraEstacao()
     QCOMPARE(valor(QStringLiteral("select count(*) from Fornecedores where ForCod = 7")), QStringLiteral("1"));
     QCOMPARE(tela->Registro()->EstadoEdicao(), int(RegistroEditavel::Navegando));
     msg->aoMostrar = {};
+}
+
+namespace {
+// Messages of two threads (two workstations), every question answered "Sim".
+struct MensageiroDuasEstacoes : Mensageiro {
+    QMutex trava;
+    QStringList textos;
+    bool Mostra(Tipo, const QString &, const QString &texto) override
+    {
+        QMutexLocker l(&trava);
+        textos << texto;
+        return true;
+    }
+};
+} // namespace
+
+// An attendance being saved by another workstation (its own connection, a thread) and
+// the doctor's deletion exclude each other: the save holds the doctor's row shared, the
+// deletion holds it exclusively before its reference checks. Saved first (not yet
+// committed), the deletion waits and then refuses; deleted first, the save waits and
+// then refuses ("Médico não cadastrado."). Never an attendance naming a doctor that is gone.
+void TstMedicos::exclusaoEAtendimentoSeExcluem_data()
+{
+    QTest::addColumn<bool>("atendimentoPrimeiro");
+    QTest::newRow("atendimento gravando") << true;
+    QTest::newRow("exclusão em curso") << false;
+}
+
+void TstMedicos::exclusaoEAtendimentoSeExcluem()
+{
+    QFETCH(bool, atendimentoPrimeiro);
+    MensageiroDuasEstacoes mensagens;
+    InstalaMensageiro(&mensagens);
+    auto restaura = qScopeGuard([&] { InstalaMensageiro(msg.get()); });
+    std::atomic<int> fase{0};   // 1: the other workstation holds its unit; 2: it ended
+    std::atomic<bool> gravou{false};
+    auto espera = [&](int f) {
+        QElapsedTimer t;
+        t.start();
+        while (fase.load() < f && t.elapsed() < 20000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return fase.load() >= f;
+    };
+    const QString conexao = QStringLiteral("estacaoAtendimento");
+    // the other workstation saves an attendance of doctor 7 through the editing pattern
+    auto estacao = [&] {
+        {
+            QSqlDatabase outra = banco->SegundaConexao(conexao);
+            DefinicaoCadastro d;
+            d.titulo = QStringLiteral("Exames");
+            d.tela = QStringLiteral("Atendimento: Exames");
+            d.tabela = QStringLiteral("Consultas");
+            d.chave = QStringLiteral("ConsNumero");
+            d.lista = {{QStringLiteral("ConsNumero"), QStringLiteral("Número"), TipoDado::Inteiro},
+                       {QStringLiteral("ConsMedico"), QStringLiteral("Médico"), TipoDado::Inteiro}};
+            d.referidos = {{QStringLiteral("ConsMedico"), QStringLiteral("Fornecedores"), QStringLiteral("ForCod"),
+                            QStringLiteral("Médico não cadastrado.")}};
+            d.depoisDeEscrever = [&](RegistroEditavel &, qint64) {
+                if (atendimentoPrimeiro) {
+                    // written, not committed: the deletion starts now and must wait
+                    fase = 1;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+                }
+                return true;
+            };
+            RegistroEditavel r(d, outra);
+            r.GaranteAberto();
+            if (r.Incluir()) {
+                r.DefineValor(QStringLiteral("ConsMedico"), 7);
+                r.DefineValor(QStringLiteral("ConsTipo"), QStringLiteral("E"));
+                gravou = r.Gravar();
+                if (!gravou)
+                    r.Descartar();
+            }
+            if (fase.load() < 1)
+                fase = 1;
+            fase = 2;
+            outra.close();
+        }
+        QSqlDatabase::removeDatabase(conexao);
+    };
+    DefinicaoCadastro medicos = Medicos::Definicao(db());
+    std::unique_ptr<std::thread> outraEstacao;
+    if (!atendimentoPrimeiro) {
+        // the deletion's unit, past its lock and reference checks: the save starts now
+        medicos.antesDeExcluir = [&](RegistroEditavel &, qint64) {
+            outraEstacao = std::make_unique<std::thread>(estacao);
+            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+            return QStringList();
+        };
+    } else {
+        outraEstacao = std::make_unique<std::thread>(estacao);
+        QVERIFY(espera(1));
+    }
+    RegistroEditavel doutor(medicos, db());
+    doutor.Pesquisa()->DefineTodos(true);
+    QVERIFY(doutor.Lista()->Localiza(QStringLiteral("ForCod"), 7));
+    doutor.CarregaEscolhido(true);
+    const bool excluiu = doutor.Excluir();
+    QVERIFY(outraEstacao);
+    outraEstacao->join();
+    QCOMPARE(fase.load(), 2);
+    QCOMPARE(excluiu, !atendimentoPrimeiro);
+    QCOMPARE(gravou.load(), atendimentoPrimeiro);
+    QCOMPARE(valor(QStringLiteral("select count(*) from Fornecedores where ForCod = 7")),
+             atendimentoPrimeiro ? QStringLiteral("1") : QStringLiteral("0"));
+    QCOMPARE(valor(QStringLiteral("select count(*) from Consultas")), atendimentoPrimeiro ? QStringLiteral("1") : QStringLiteral("0"));
+    QCOMPARE(mensagens.textos.constLast(),
+             atendimentoPrimeiro
+                 ? QStringLiteral("Este médico não pode ser excluído pois existem consultas ou exames atendidos por ele !")
+                 : QStringLiteral("Médico não cadastrado."));
+    // no attendance anywhere names a doctor that is gone
+    QCOMPARE(valor(QStringLiteral("select count(*) from Consultas C where not exists "
+                                  "(select 1 from Fornecedores F where F.ForCod = C.ConsMedico)")),
+             QStringLiteral("0"));
 }
 
 void TstMedicos::selecaoEBusca()

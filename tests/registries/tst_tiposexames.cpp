@@ -46,6 +46,7 @@ private slots:
     void gravacao_data();
     void gravacao();
     void buscaAoAbrir();
+    void releAoAtivar();
     void exclusao_data();
     void exclusao();
     void selecao_data();
@@ -152,6 +153,28 @@ void TstTiposExames::buscaAoAbrir()
     QTest::keyClicks(tela->Pesquisa()->CaixaBusca(), QStringLiteral("hemo"));
     QTRY_COMPARE(tela->Registro()->Lista()->Quantidade(), 1);
     QCOMPARE(tela->Registro()->Lista()->Valor(QStringLiteral("TECodigo")).toLongLong(), 2);
+}
+
+// Activated again on page "Manutenção", the screen reads the exam type it shows again
+// (another workstation renamed it) and stays on it; not while an edit is pending.
+void TstTiposExames::releAoAtivar()
+{
+    QVERIFY(abre());
+    tela->Pesquisa()->CaixaTodos()->click();
+    QVERIFY(tela->Registro()->Lista()->Localiza(QStringLiteral("TECodigo"), 2));
+    tela->Paginas()->setCurrentWidget(tela->PaginaManutencao());
+    auto *campo = tela->findChild<QLineEdit *>(QStringLiteral("TEDescricao"));
+    QCOMPARE(campo->text(), QStringLiteral("HEMOGRAMA"));
+    QVERIFY(ExecutaSql(QStringLiteral("update TiposExames set TEDescricao = 'HEMOGRAMA COMPLETO' where TECodigo = 2"), db()));
+    QEvent ativa(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(tela, &ativa);
+    QCOMPARE(tela->Registro()->Codigo(), qint64(2));
+    QCOMPARE(campo->text(), QStringLiteral("HEMOGRAMA COMPLETO"));
+    pressiona(TFrameDBToolBar::Alterar);
+    campo->setText(QStringLiteral("DIGITADO"));
+    QVERIFY(ExecutaSql(QStringLiteral("update TiposExames set TEDescricao = 'OUTRO' where TECodigo = 2"), db()));
+    QCoreApplication::sendEvent(tela, &ativa);
+    QCOMPARE(campo->text(), QStringLiteral("DIGITADO"));
 }
 
 void TstTiposExames::exclusao_data()

@@ -172,6 +172,7 @@ inline const char *const EsquemaEsperado[] = {
 // placeholders may repeat: the CNPJ "00000000000000", the foreign cities' IBGE code).
 inline const char *const IndicesUnicosEsperados[] = {
     "Agenda: UK_Agenda",
+    "AgendaMedicaExames: UK_AgendaMedicaExames_Exame",
     "Cargos: UK_Cargos",
     "CargosTelas: UK_CargosTelas",
     "Cidades: UK_Cidades, UK_Cidades_IBGE, UK_Cidades_NomeUFPais",

@@ -261,7 +261,7 @@ private slots:
         MensageiroRoteiro mensagens;
         QVERIFY(AtualizaTabelasVestalia(db));
         QCOMPARE(Linhas(db, QStringLiteral("select UltimaVersaoVestalia from ParametrosVestalia")), QStringList{"1"});
-        QCOMPARE(carimboEdicao(), LeCarimbo(QStringLiteral("2026-12-16 09:00:00")));
+        QCOMPARE(carimboEdicao(), LeCarimbo(QStringLiteral("2026-12-16 10:00:00")));
         QStringList datas;
         for (const Passo &p : PassosEdicao())
             if (!p.data.isEmpty())
@@ -302,8 +302,8 @@ private slots:
                                               "from Cidades where CidCodigo > 90000 order by CidCodigo");
         MensageiroRoteiro mensagens;
         QVERIFY(AtualizaTabelasVestalia(db));
-        QCOMPARE(passosAplicados(), QStringList{QStringLiteral("16/12/2026 09:00")});
-        QCOMPARE(carimboEdicao(), LeCarimbo(QStringLiteral("2026-12-16 09:00:00")));
+        QCOMPARE(passosAplicados(), (QStringList{QStringLiteral("16/12/2026 09:00"), QStringLiteral("16/12/2026 10:00")}));
+        QCOMPARE(carimboEdicao(), LeCarimbo(QStringLiteral("2026-12-16 10:00:00")));
         QCOMPARE(Linhas(db, paises),
                  (QStringList{"BRASIL:1058", "BRASIL:1058", "ARGENTINA:32", "CHILE:", "  BRASIL :1058"}));
         QVERIFY(!ColunasDoBanco(db, QStringLiteral("Cidades")).contains(QStringLiteral("ddd")));
@@ -312,9 +312,58 @@ private slots:
         const QStringList antes = Retrato(db, {QStringLiteral("ParametrosVestalia")});
         QVERIFY(AtualizaTabelasVestalia(db));
         QCOMPARE(Retrato(db, {QStringLiteral("ParametrosVestalia")}), antes);
-        QCOMPARE(carimboEdicao(), LeCarimbo(QStringLiteral("2026-12-16 09:00:00")));
+        QCOMPARE(carimboEdicao(), LeCarimbo(QStringLiteral("2026-12-16 10:00:00")));
         QCOMPARE(mensagens.mensagens.size(), 0);
         QVERIFY(Executa(db, QStringLiteral("delete from Cidades where CidCodigo > 90000")));
+    }
+
+    // The closings' indexes and one booking of an exam type per appointment: the
+    // bookings an older database repeats are removed (the lowest sequence stays) before
+    // the unique index is made, so the step never fails for them; run again, it changes
+    // nothing.
+    void passoIndicesFechamento()
+    {
+        const QStringList indices{QStringLiteral("Consultas:IX_Consultas_Fechamento"),
+                                  QStringLiteral("ConsultasExames:IX_ConsultasExames_Fechamento"),
+                                  QStringLiteral("FechamentoEmpresasExames:IX_FechamentoEmpresasExames_Fechamento"),
+                                  QStringLiteral("FechamentoMedicosExames:IX_FechamentoMedicosExames_Fechamento"),
+                                  QStringLiteral("AgendaMedicaExames:UK_AgendaMedicaExames_Exame")};
+        auto existentes = [&] {
+            QStringList r;
+            for (const QString &i : indices)
+                if (Valor(db, Dialeto::Para(db).SqlExisteIndice(i.section(QLatin1Char(':'), 0, 0),
+                                                                i.section(QLatin1Char(':'), 1)))
+                        .toInt()
+                    > 0)
+                    r << i;
+            return r;
+        };
+        QCOMPARE(existentes(), indices);   // a new database has them
+        for (const QString &i : indices)
+            QVERIFY(Executa(db, Dialeto::Para(db).SqlExcluiIndice(i.section(QLatin1Char(':'), 0, 0),
+                                                                  i.section(QLatin1Char(':'), 1))));
+        QVERIFY(existentes().isEmpty());
+        QVERIFY(Executa(db, QStringLiteral("insert into AgendaMedicaExames (AgMedCod, AgMedExSeq, TECodigo) values "
+                                           "(9001, 1, 5), (9001, 2, 7), (9001, 3, 5), (9001, 4, 5), (9001, 5, null), "
+                                           "(9001, 6, null), (9002, 1, 5)")));
+        QVERIFY(Executa(db, QStringLiteral("update ParametrosVestalia set UltimaAtualizacaoVestalia = '2026-12-16 09:00:00'")));
+        const QString agendados = QStringLiteral("select AgMedCod || ':' || AgMedExSeq || ':' || coalesce(TECodigo, 0) "
+                                                 "from AgendaMedicaExames where AgMedCod > 9000 order by 1");
+        const QStringList esperado{"9001:1:5", "9001:2:7", "9001:5:0", "9001:6:0", "9002:1:5"};
+        for (int vez = 0; vez < 2; ++vez) {
+            rastro.clear();
+            MensageiroRoteiro mensagens;
+            QVERIFY(AtualizaTabelasVestalia(db));
+            QCOMPARE(passosAplicados(), QStringList{QStringLiteral("16/12/2026 10:00")});
+            QCOMPARE(carimboEdicao(), LeCarimbo(QStringLiteral("2026-12-16 10:00:00")));
+            QCOMPARE(Linhas(db, agendados), esperado);
+            QCOMPARE(existentes(), indices);
+            QCOMPARE(mensagens.mensagens.size(), 0);
+            QVERIFY(Executa(db, QStringLiteral("update ParametrosVestalia set UltimaAtualizacaoVestalia = '2026-12-16 09:00:00'")));
+        }
+        QVERIFY(!Executa(db, QStringLiteral("insert into AgendaMedicaExames (AgMedCod, AgMedExSeq, TECodigo) values (9002, 2, 5)")));
+        QVERIFY(Executa(db, QStringLiteral("update ParametrosVestalia set UltimaAtualizacaoVestalia = '2026-12-16 10:00:00'")));
+        QVERIFY(Executa(db, QStringLiteral("delete from AgendaMedicaExames where AgMedCod > 9000")));
     }
 
     // Values people typed that rows stored before the unique indexes already repeat: the
@@ -466,7 +515,7 @@ private slots:
         QCOMPARE(LeCarimbo(Valor(d, QStringLiteral("select UltimaAtualizacao from Parametros"))),
                  LeCarimbo(QStringLiteral("2026-12-16 12:00:00")));
         QCOMPARE(LeCarimbo(Valor(d, QStringLiteral("select UltimaAtualizacaoVestalia from ParametrosVestalia"))),
-                 LeCarimbo(QStringLiteral("2026-12-16 09:00:00")));
+                 LeCarimbo(QStringLiteral("2026-12-16 10:00:00")));
         QCOMPARE(Valor(d, QStringLiteral("select UltimaVersao from Parametros")), QStringLiteral("1903141730"));
         QCOMPARE(Valor(d, QStringLiteral("select count(*) from LogErroSistema")), QStringLiteral("0"));
     }
@@ -519,7 +568,7 @@ private slots:
             QCOMPARE(msg.Quantos(Mensageiro::Tipo::Erro), 0);
         }
         // every later step runs once the right is there
-        QCOMPARE(LeCarimbo(Valor(novo.db, carimbo)), LeCarimbo(QStringLiteral("2026-12-16 09:00:00")));
+        QCOMPARE(LeCarimbo(Valor(novo.db, carimbo)), LeCarimbo(QStringLiteral("2026-12-16 10:00:00")));
         QCOMPARE(Valor(novo.db, indice), QStringLiteral("1"));
         clinica.close();
         clinica = QSqlDatabase();

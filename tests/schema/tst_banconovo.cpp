@@ -226,6 +226,9 @@ private slots:
             {"tipo de exame em outra caixa",
              linhas(QStringLiteral("insert into TiposExames (TECodigo, TEDescricao) values (900001, 'Audiometria')"),
                     QStringLiteral("insert into TiposExames (TECodigo, TEDescricao) values (900002, 'AUDIOMETRIA')"), true)},
+            {"exame agendado duas vezes",
+             linhas(QStringLiteral("insert into AgendaMedicaExames (AgMedCod, AgMedExSeq, TECodigo) values (900001, 1, 3)"),
+                    QStringLiteral("insert into AgendaMedicaExames (AgMedCod, AgMedExSeq, TECodigo) values (900001, 2, 3)"), true)},
         };
         for (const auto &[nome, c] : casos)
             QTest::newRow(nome) << std::get<0>(c) << std::get<1>(c) << std::get<2>(c);
@@ -251,7 +254,7 @@ private slots:
                  LeCarimbo(QStringLiteral("2026-12-16 12:00:00")));
         QCOMPARE(Linhas(db, QStringLiteral("select UltimaVersaoVestalia from ParametrosVestalia")), QStringList{"1"});
         QCOMPARE(LeCarimbo(Valor(db, QStringLiteral("select UltimaAtualizacaoVestalia from ParametrosVestalia"))),
-                 LeCarimbo(QStringLiteral("2026-12-16 09:00:00")));
+                 LeCarimbo(QStringLiteral("2026-12-16 10:00:00")));
     }
 
     void primeirasLinhas_data()
