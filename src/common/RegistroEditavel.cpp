@@ -1,4 +1,5 @@
 #include "RegistroEditavel.h"
+#include "FormasBusca.h"
 #include "ConjuntoRegistros.h"
 #include "Dialeto.h"
 #include "GanchosAcesso.h"
@@ -141,6 +142,9 @@ void RegistroEditavel::Foco(const QString &c) { emit focoPedido(c); }
 
 bool RegistroEditavel::lida(const QString &c) const
 {
+    // the stored search forms are the database's to write
+    if (EhFormaBusca(def.tabela, c))
+        return true;
     for (const QString &l : def.colunasLidas)
         if (ehColuna(l, c))
             return true;

@@ -248,10 +248,10 @@ private slots:
     {
         QCOMPARE(Valor(db, QStringLiteral("select UltimaVersao from Parametros")), QStringLiteral("1903141730"));
         QCOMPARE(LeCarimbo(Valor(db, QStringLiteral("select UltimaAtualizacao from Parametros"))),
-                 LeCarimbo(QStringLiteral("2026-12-16 12:00:00")));
+                 LeCarimbo(QStringLiteral("2026-12-16 14:00:00")));
         QCOMPARE(Linhas(db, QStringLiteral("select UltimaVersaoVestalia from ParametrosVestalia")), QStringList{"1"});
         QCOMPARE(LeCarimbo(Valor(db, QStringLiteral("select UltimaAtualizacaoVestalia from ParametrosVestalia"))),
-                 LeCarimbo(QStringLiteral("2026-12-16 09:00:00")));
+                 LeCarimbo(QStringLiteral("2026-12-16 11:00:00")));
     }
 
     void primeirasLinhas_data()

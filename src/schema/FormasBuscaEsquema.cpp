@@ -1,0 +1,104 @@
+#include "FormasBuscaEsquema.h"
+#include "Dialeto.h"
+#include "FormasBusca.h"
+#include "NFuncoesADO.h"
+#include <QStringList>
+
+namespace {
+
+bool existe(const QSqlDatabase &db, const QString &sql) { return RetornaSql(sql, {.db = db, .mostra = false}).toInt() > 0; }
+
+bool trigramas(const QSqlDatabase &db)
+{
+    const QString sql = QStringLiteral("select count(*) from pg_opclass where opcname = 'gin_trgm_ops' and pg_opclass_is_visible(oid)");
+    // created by the edition step of 18/03/2019; without it the searches work, only slower
+    return existe(db, sql);
+}
+
+bool instalaPostgres(const QSqlDatabase &db, const TabelaBusca &t)
+{
+    const Dialeto &d = Dialeto::Para(db);
+    QStringList sqls;
+    for (const ColunaBusca &c : t.colunas)
+        if (!existe(db, d.SqlExisteColuna(t.tabela, c.forma)))
+            // a generated column: filled for the stored rows now, by the server on every write
+            sqls << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 text GENERATED ALWAYS AS (%3) STORED")
+                        .arg(t.tabela, c.forma, SqlFormaBusca(Motor::PostgreSQL, c.coluna));
+    if (!sqls.isEmpty() && !ExecutaSql(sqls, db))
+        return false;
+    sqls.clear();
+    const bool gin = trigramas(db);
+    for (const ColunaBusca &c : t.colunas) {
+        sqls << QStringLiteral("CREATE INDEX IF NOT EXISTS IX_%1_%2 ON %1 (%2, %3)").arg(t.tabela, c.forma, t.chave);
+        if (gin)
+            sqls << QStringLiteral("CREATE INDEX IF NOT EXISTS IX_%1_%2_Trgm ON %1 USING gin (%2 gin_trgm_ops)").arg(t.tabela, c.forma);
+    }
+    // the index of the folding function that the stored form replaces
+    if (t.tabela.compare(QLatin1String("Clientes"), Qt::CaseInsensitive) == 0)
+        sqls << QStringLiteral("DROP INDEX IF EXISTS IX_Clientes_CliNome_Busca");
+    sqls << QStringLiteral("ANALYZE %1").arg(t.tabela);
+    return ExecutaSql(sqls, db);
+}
+
+bool instalaSqlite(const QSqlDatabase &db, const TabelaBusca &t)
+{
+    const Dialeto &d = Dialeto::Para(db);
+    QStringList sqls;
+    for (const ColunaBusca &c : t.colunas)
+        if (!existe(db, d.SqlExisteColuna(t.tabela, c.forma)))
+            sqls << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 text").arg(t.tabela, c.forma);
+    QStringList formas, novas, atribuicoes, diferentes;
+    for (const ColunaBusca &c : t.colunas) {
+        const QString nova = SqlFormaBusca(Motor::SQLite, QStringLiteral("NEW.") + c.coluna);
+        formas << c.forma;
+        novas << nova;
+        atribuicoes << QStringLiteral("%1 = %2").arg(c.forma, nova);
+        diferentes << QStringLiteral("%1 IS NOT %2").arg(c.forma, nova);
+    }
+    QStringList preenche;
+    for (const ColunaBusca &c : t.colunas)
+        preenche << QStringLiteral("%1 = %2").arg(c.forma, SqlFormaBusca(Motor::SQLite, c.coluna));
+    const QString fts = t.Fts();
+    const QString colunasFts = formas.join(QStringLiteral(", "));
+    QStringList origem;
+    for (const ColunaBusca &c : t.colunas)
+        origem << c.coluna;
+    // The inserted row gets its forms by an update, which fires the update trigger that
+    // keeps the FTS5 table; triggers do not fire themselves (recursive_triggers off), and
+    // the update trigger's own update only runs when a form is out of step.
+    const QString apos = QStringLiteral("AFTER UPDATE OF %1, %2, %3 ON %4")
+                             .arg(t.chave, origem.join(QStringLiteral(", ")), colunasFts, t.tabela);
+    sqls << QStringLiteral("UPDATE %1 SET %2").arg(t.tabela, preenche.join(QStringLiteral(", ")))
+         << QStringLiteral("DROP TRIGGER IF EXISTS TR_%1_Busca_I").arg(t.tabela)
+         << QStringLiteral("DROP TRIGGER IF EXISTS TR_%1_Busca_U").arg(t.tabela)
+         << QStringLiteral("DROP TRIGGER IF EXISTS TR_%1_Busca_D").arg(t.tabela)
+         << QStringLiteral("DROP TABLE IF EXISTS %1").arg(fts)
+         << QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, tokenize = 'trigram case_sensitive 1')").arg(fts, colunasFts)
+         << QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT %3, %2 FROM %4 WHERE %3 IS NOT NULL")
+                .arg(fts, colunasFts, t.chave, t.tabela)
+         << QStringLiteral("CREATE TRIGGER TR_%1_Busca_I AFTER INSERT ON %1 BEGIN UPDATE %1 SET %2 WHERE rowid = NEW.rowid; END")
+                .arg(t.tabela, atribuicoes.join(QStringLiteral(", ")))
+         << QStringLiteral("CREATE TRIGGER TR_%1_Busca_U %2 BEGIN "
+                           "UPDATE %1 SET %3 WHERE rowid = NEW.rowid AND (%4); "
+                           "DELETE FROM %5 WHERE rowid = OLD.%6; "
+                           "INSERT INTO %5 (rowid, %7) SELECT NEW.%6, %8 WHERE NEW.%6 IS NOT NULL; END")
+                .arg(t.tabela, apos, atribuicoes.join(QStringLiteral(", ")), diferentes.join(QStringLiteral(" OR ")), fts,
+                     t.chave, colunasFts, novas.join(QStringLiteral(", ")))
+         << QStringLiteral("CREATE TRIGGER TR_%1_Busca_D AFTER DELETE ON %1 BEGIN DELETE FROM %2 WHERE rowid = OLD.%3; END")
+                .arg(t.tabela, fts, t.chave);
+    for (const ColunaBusca &c : t.colunas)
+        sqls << QStringLiteral("CREATE INDEX IF NOT EXISTS IX_%1_%2 ON %1 (%2, %3)").arg(t.tabela, c.forma, t.chave);
+    return ExecutaSql(sqls, db);
+}
+
+} // namespace
+
+bool InstalaFormasBusca(const QSqlDatabase &db, const QString &tabela)
+{
+    const TabelaBusca *t = TabelaDeBusca(tabela);
+    if (!t)
+        return false;
+    if (!existe(db, Dialeto::Para(db).SqlExisteTabela(t->tabela)))
+        return true;
+    return Dialeto::Para(db).MotorBanco() == Motor::PostgreSQL ? instalaPostgres(db, *t) : instalaSqlite(db, *t);
+}
