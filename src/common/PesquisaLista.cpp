@@ -18,7 +18,7 @@ PesquisaLista::PesquisaLista(ConjuntoRegistros *l, const Definicao &d)
     : lista(l), def(d), colunaBusca(d.colunaBusca)
 {
     if (const TabelaBusca *t = TabelaDeBusca(def.tabela))
-        for (const ColunaBusca &c : t->colunas)
+        for (const ::ColunaBusca &c : t->colunas)
             if (!def.formasBusca.contains(c.coluna.toLower()))
                 def.formasBusca.insert(c.coluna.toLower(), c.forma);
     lista->DefineColunas(def.colunas);

@@ -76,7 +76,17 @@ QString FormaBusca(const QString &texto)
     return r.isNull() ? QStringLiteral("") : r;
 }
 
-QString SqlFormaBusca(Motor motor, const QString &expressao)
+// SQLite's parser takes some thirty nested calls: the replace() chain goes in steps.
+constexpr int LetrasPorEtapa = 24;
+
+int EtapasFormaBusca(Motor motor)
+{
+    if (motor == Motor::PostgreSQL)
+        return 1;
+    return int((FormaBuscaLetras().size() + LetrasPorEtapa - 1) / LetrasPorEtapa);
+}
+
+QString SqlEtapaFormaBusca(Motor motor, int etapa, const QString &expressao)
 {
     const QString de = FormaBuscaLetras();
     const QString para = FormaBuscaDobradas();
@@ -84,10 +94,10 @@ QString SqlFormaBusca(Motor motor, const QString &expressao)
         return QStringLiteral("coalesce(translate(%1, %2, %3), '')").arg(expressao, TextoSQL(de), TextoSQL(para));
     // SQLite's own upper() is replaced by the program's on its connections, so the
     // letters go one by one through replace(), the same on every connection.
-    QString e = expressao;
-    for (qsizetype i = 0; i < de.size(); ++i)
+    QString e = etapa == 0 ? QStringLiteral("coalesce(%1, '')").arg(expressao) : expressao;
+    for (qsizetype i = etapa * LetrasPorEtapa; i < qMin<qsizetype>(de.size(), (etapa + 1) * LetrasPorEtapa); ++i)
         e = QStringLiteral("replace(%1, '%2', '%3')").arg(e, QString(de.at(i)), QString(para.at(i)));
-    return QStringLiteral("coalesce(%1, '')").arg(e);
+    return e;
 }
 
 QString SqlContemForma(Motor motor, const QString &tabela, const QString &forma, const QString &digitado)

@@ -43,8 +43,12 @@ QString FormaBusca(const QString &texto);
 // The folding table: the letters folded, and what each becomes (same length).
 QString FormaBuscaLetras();
 QString FormaBuscaDobradas();
-// The same folding as a SQL expression of the engine's built-in functions.
-QString SqlFormaBusca(Motor motor, const QString &expressao);
+// The same folding in SQL, with the engine's built-in functions only, in steps: step 0
+// applied to the name, each further step to the result of the one before (SQLite's
+// parser cannot nest the whole chain of replace() in one expression; PostgreSQL has one
+// step, translate()).
+int EtapasFormaBusca(Motor motor);
+QString SqlEtapaFormaBusca(Motor motor, int etapa, const QString &expressao);
 // "The stored form contains the typed text" (the text folded by FormaBusca and quoted
 // here): on PostgreSQL a LIKE with % and _ taken literally (the trigram index); on
 // SQLite a MATCH of a quoted phrase on the table's FTS5 table from three characters on,

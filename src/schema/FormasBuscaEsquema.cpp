@@ -23,7 +23,7 @@ bool instalaPostgres(const QSqlDatabase &db, const TabelaBusca &t)
         if (!existe(db, d.SqlExisteColuna(t.tabela, c.forma)))
             // a generated column: filled for the stored rows now, by the server on every write
             sqls << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 text GENERATED ALWAYS AS (%3) STORED")
-                        .arg(t.tabela, c.forma, SqlFormaBusca(Motor::PostgreSQL, c.coluna));
+                        .arg(t.tabela, c.forma, SqlEtapaFormaBusca(Motor::PostgreSQL, 0, c.coluna));
     if (!sqls.isEmpty() && !ExecutaSql(sqls, db))
         return false;
     sqls.clear();
@@ -40,6 +40,20 @@ bool instalaPostgres(const QSqlDatabase &db, const TabelaBusca &t)
     return ExecutaSql(sqls, db);
 }
 
+// The statements that fold the names of one row (or of every row, 'onde' empty) into
+// their stored forms, step by step.
+QStringList dobraLinhas(const TabelaBusca &t, const QString &origem, const QString &onde)
+{
+    QStringList r;
+    for (int e = 0; e < EtapasFormaBusca(Motor::SQLite); ++e) {
+        QStringList atribuicoes;
+        for (const ColunaBusca &c : t.colunas)
+            atribuicoes << QStringLiteral("%1 = %2").arg(c.forma, SqlEtapaFormaBusca(Motor::SQLite, e, e == 0 ? origem + c.coluna : c.forma));
+        r << QStringLiteral("UPDATE %1 SET %2%3").arg(t.tabela, atribuicoes.join(QStringLiteral(", ")), onde);
+    }
+    return r;
+}
+
 bool instalaSqlite(const QSqlDatabase &db, const TabelaBusca &t)
 {
     const Dialeto &d = Dialeto::Para(db);
@@ -47,28 +61,21 @@ bool instalaSqlite(const QSqlDatabase &db, const TabelaBusca &t)
     for (const ColunaBusca &c : t.colunas)
         if (!existe(db, d.SqlExisteColuna(t.tabela, c.forma)))
             sqls << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 text").arg(t.tabela, c.forma);
-    QStringList formas, novas, atribuicoes, diferentes;
+    QStringList formas, origem;
     for (const ColunaBusca &c : t.colunas) {
-        const QString nova = SqlFormaBusca(Motor::SQLite, QStringLiteral("NEW.") + c.coluna);
         formas << c.forma;
-        novas << nova;
-        atribuicoes << QStringLiteral("%1 = %2").arg(c.forma, nova);
-        diferentes << QStringLiteral("%1 IS NOT %2").arg(c.forma, nova);
+        origem << c.coluna;
     }
-    QStringList preenche;
-    for (const ColunaBusca &c : t.colunas)
-        preenche << QStringLiteral("%1 = %2").arg(c.forma, SqlFormaBusca(Motor::SQLite, c.coluna));
     const QString fts = t.Fts();
     const QString colunasFts = formas.join(QStringLiteral(", "));
-    QStringList origem;
-    for (const ColunaBusca &c : t.colunas)
-        origem << c.coluna;
-    // The inserted row gets its forms by an update, which fires the update trigger that
-    // keeps the FTS5 table; triggers do not fire themselves (recursive_triggers off), and
-    // the update trigger's own update only runs when a form is out of step.
-    const QString apos = QStringLiteral("AFTER UPDATE OF %1, %2, %3 ON %4")
-                             .arg(t.chave, origem.join(QStringLiteral(", ")), colunasFts, t.tabela);
-    sqls << QStringLiteral("UPDATE %1 SET %2").arg(t.tabela, preenche.join(QStringLiteral(", ")))
+    // The row's forms folded in steps, then its entry in the FTS5 table. The trigger on
+    // updates looks at the key and the names only, so the trigger's own updates of the
+    // forms fire no trigger.
+    const QString linha = QStringLiteral(" WHERE rowid = NEW.rowid");
+    const QString corpo = dobraLinhas(t, QStringLiteral("NEW."), linha).join(QStringLiteral("; "))
+                          + QStringLiteral("; INSERT INTO %1 (rowid, %2) SELECT %3, %2 FROM %4 WHERE rowid = NEW.rowid AND %3 IS NOT NULL; ")
+                                .arg(fts, colunasFts, t.chave, t.tabela);
+    sqls << dobraLinhas(t, QString(), QString())
          << QStringLiteral("DROP TRIGGER IF EXISTS TR_%1_Busca_I").arg(t.tabela)
          << QStringLiteral("DROP TRIGGER IF EXISTS TR_%1_Busca_U").arg(t.tabela)
          << QStringLiteral("DROP TRIGGER IF EXISTS TR_%1_Busca_D").arg(t.tabela)
@@ -76,14 +83,9 @@ bool instalaSqlite(const QSqlDatabase &db, const TabelaBusca &t)
          << QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, tokenize = 'trigram case_sensitive 1')").arg(fts, colunasFts)
          << QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT %3, %2 FROM %4 WHERE %3 IS NOT NULL")
                 .arg(fts, colunasFts, t.chave, t.tabela)
-         << QStringLiteral("CREATE TRIGGER TR_%1_Busca_I AFTER INSERT ON %1 BEGIN UPDATE %1 SET %2 WHERE rowid = NEW.rowid; END")
-                .arg(t.tabela, atribuicoes.join(QStringLiteral(", ")))
-         << QStringLiteral("CREATE TRIGGER TR_%1_Busca_U %2 BEGIN "
-                           "UPDATE %1 SET %3 WHERE rowid = NEW.rowid AND (%4); "
-                           "DELETE FROM %5 WHERE rowid = OLD.%6; "
-                           "INSERT INTO %5 (rowid, %7) SELECT NEW.%6, %8 WHERE NEW.%6 IS NOT NULL; END")
-                .arg(t.tabela, apos, atribuicoes.join(QStringLiteral(", ")), diferentes.join(QStringLiteral(" OR ")), fts,
-                     t.chave, colunasFts, novas.join(QStringLiteral(", ")))
+         << QStringLiteral("CREATE TRIGGER TR_%1_Busca_I AFTER INSERT ON %1 BEGIN %2END").arg(t.tabela, corpo)
+         << QStringLiteral("CREATE TRIGGER TR_%1_Busca_U AFTER UPDATE OF %2, %3 ON %1 BEGIN DELETE FROM %4 WHERE rowid = OLD.%2; %5END")
+                .arg(t.tabela, t.chave, origem.join(QStringLiteral(", ")), fts, corpo)
          << QStringLiteral("CREATE TRIGGER TR_%1_Busca_D AFTER DELETE ON %1 BEGIN DELETE FROM %2 WHERE rowid = OLD.%3; END")
                 .arg(t.tabela, fts, t.chave);
     for (const ColunaBusca &c : t.colunas)

@@ -18,6 +18,25 @@
 // screen's save, by a plain statement of another connection (the support console, the
 // sqlite3 tool) and by a migration step is found by its new name at once; the pages of a
 // list give every row once, in order, in both directions and from a row in the middle.
+namespace {
+
+bool Executa(const QSqlDatabase &db, const QString &sql) { return QSqlQuery(db).exec(sql); }
+
+QStringList Linhas(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    QStringList r;
+    if (!q.exec(sql))
+        return {QStringLiteral("falhou: ") + sql};
+    while (q.next())
+        r << q.value(0).toString();
+    return r;
+}
+
+QString Valor(const QSqlDatabase &db, const QString &sql) { return Linhas(db, sql).value(0); }
+
+} // namespace
+
 class TstBuscaNomes : public QObject
 {
     Q_OBJECT
@@ -106,13 +125,19 @@ private slots:
         const QString nome = FormaBuscaLetras() + QString::fromUtf8("ßŸ€%_'");
         QSqlDatabase console = cru();
         QVERIFY(console.isOpen());
+        const Motor motor = Dialeto::Para(db()).MotorBanco();
         for (const QChar c : std::as_const(letras)) {
             const QString esperado = FormaBusca(QString(c));
-            const QString sql = QStringLiteral("select %1").arg(SqlFormaBusca(Dialeto::Para(db()).MotorBanco(), TextoSQL(QString(c))));
-            QCOMPARE(Valor(db(), sql), esperado);
-            QSqlQuery q(console);
-            QVERIFY(q.exec(sql) && q.next());
-            QCOMPARE(q.value(0).toString(), esperado);
+            QString programa = c, puro = c;
+            for (int e = 0; e < EtapasFormaBusca(motor); ++e) {
+                const QString sql = QStringLiteral("select %1");
+                programa = Valor(db(), sql.arg(SqlEtapaFormaBusca(motor, e, TextoSQL(programa))));
+                QSqlQuery q(console);
+                QVERIFY(q.exec(sql.arg(SqlEtapaFormaBusca(motor, e, TextoSQL(puro)))) && q.next());
+                puro = q.value(0).toString();
+            }
+            QCOMPARE(programa, esperado);
+            QCOMPARE(puro, esperado);
         }
         QCOMPARE(FormaBusca(QString::fromUtf8("Conceição Ângela")), QStringLiteral("CONCEICAO ANGELA"));
         // the whole table written as one name: by the program's connection and by the plain one
