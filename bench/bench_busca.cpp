@@ -20,6 +20,7 @@
 //               [--pacientes N] [--empresas N] [--banco NAME]
 #include "ConjuntoRegistros.h"
 #include "DefinicaoCadastro.h"
+#include "FormasBuscaEsquema.h"
 #include "Dialeto.h"
 #include "GeradorClinica.h"
 #include "Mensagens.h"
@@ -313,12 +314,29 @@ int main(int argc, char **argv)
     t.start();
     QString geracao = QStringLiteral("já existente");
     if (!b.existia) {
+        // The rows go in without the search indexes and (SQLite) the triggers of the
+        // stored forms; the installation of the forms, as the migration step runs it on a
+        // loaded table, makes them afterwards (its time is shown too).
+        QStringList sem{QStringLiteral("drop index if exists IX_Clientes_CliNomeBusca"),
+                        QStringLiteral("drop index if exists IX_Clientes_CliNomeFantasiaBusca")};
+        if (b.sqlite)
+            sem << QStringLiteral("drop trigger if exists TR_Clientes_Busca_I") << QStringLiteral("drop trigger if exists TR_Clientes_Busca_U")
+                << QStringLiteral("drop trigger if exists TR_Clientes_Busca_D") << QStringLiteral("drop table if exists Clientes_Busca");
+        else
+            sem << QStringLiteral("drop index if exists IX_Clientes_CliNomeBusca_Trgm")
+                << QStringLiteral("drop index if exists IX_Clientes_CliNomeFantasiaBusca_Trgm");
+        for (const QString &sql : std::as_const(sem))
+            executa(b.puro, sql);
         QString erro;
         if (!GeraClinica(b.db, opcoes, &erro))
             aborta(QStringLiteral("GeraClinica"), erro);
+        geracao = QStringLiteral("gerados em ") + ms(t.nsecsElapsed() / 1000);
+        t.restart();
+        if (!InstalaFormasBusca(b.db, QStringLiteral("Clientes")))
+            aborta(QStringLiteral("InstalaFormasBusca"), QStringLiteral("the stored forms could not be installed"));
+        geracao += QStringLiteral(", formas de busca instaladas sobre a tabela carregada em ") + ms(t.nsecsElapsed() / 1000);
         if (!b.sqlite)   // as autovacuum does after a large load
             executa(b.puro, QStringLiteral("vacuum analyze Clientes"));
-        geracao = QStringLiteral("gerados em ") + ms(t.nsecsElapsed() / 1000);
     }
     QSqlQuery contagem(b.puro);
     if (!contagem.exec(QStringLiteral("select sum(case when CliPFPJ = 'F' then 1 else 0 end), "
