@@ -12,6 +12,26 @@ namespace {
 
 const QString nada = QStringLiteral("(1 = 2)");
 
+// A text column without a stored form is ordered by its folded text (qv_busca: case and
+// accents ignored, "Á" with "A"), read as a column of its own; a masked one (digits) as it is.
+QString ordemDobrada(const PesquisaLista &p)
+{
+    const QString coluna = p.ColunaBusca();
+    if (coluna.isEmpty() || !p.FormaBusca(coluna).isEmpty() || !p.MascaraBusca().isEmpty())
+        return QString();
+    const ColunaRegistro *c = nullptr;
+    for (const ColunaRegistro &k : p.Configuracao().colunas)
+        if (k.coluna.compare(coluna, Qt::CaseInsensitive) == 0)
+            c = &k;
+    if (c && c->Calculada())
+        return QString();
+    const ConjuntoRegistros *l = p.Lista();
+    const bool texto = c && c->tipo != TipoDado::Automatico
+                           ? c->tipo == TipoDado::Texto
+                           : l->Aberto() && l->TemColuna(coluna) && l->Tipo(coluna) == TipoDado::Texto;
+    return texto ? QStringLiteral("qv_busca(%1)").arg(coluna) : QString();
+}
+
 } // namespace
 
 PesquisaLista::PesquisaLista(ConjuntoRegistros *l, const Definicao &d)
@@ -96,6 +116,8 @@ QString PesquisaLista::SqlBase() const
         if (const QString forma = FormaBusca(colunaBusca); !forma.isEmpty())
             junta(forma);
     }
+    if (const QString dobra = ordemDobrada(*this); !dobra.isEmpty())
+        campos << dobra + QStringLiteral(" as ") + QLatin1String(ColunaOrdemLista);
     return QStringLiteral("select ") + campos.join(QStringLiteral(", ")) + QStringLiteral(" from ")
            + def.tabela;
 }
@@ -190,8 +212,9 @@ ModeloRegistros::Paginacao PesquisaLista::paginacao() const
     p.select = SqlBase();
     p.filtro = FiltroAtual();
     const QString forma = FormaBusca(colunaBusca);
-    p.ordem = forma.isEmpty() ? colunaBusca : forma;
-    p.colunaOrdem = p.ordem;
+    const QString dobra = ordemDobrada(*this);
+    p.ordem = !forma.isEmpty() ? forma : !dobra.isEmpty() ? dobra : colunaBusca;
+    p.colunaOrdem = dobra.isEmpty() ? p.ordem : QLatin1String(ColunaOrdemLista);
     p.semNulos = !forma.isEmpty() || p.ordem.compare(def.chave, Qt::CaseInsensitive) == 0;
     p.chave = def.chave;
     p.descendente = descendente;

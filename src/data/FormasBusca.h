@@ -54,3 +54,7 @@ QString SqlEtapaFormaBusca(Motor motor, int etapa, const QString &expressao);
 // SQLite a MATCH of a quoted phrase on the table's FTS5 table from three characters on,
 // below that instr() over the stored form.
 QString SqlContemForma(Motor motor, const QString &tabela, const QString &forma, const QString &digitado);
+
+// The column a list reads for its order when that order is a text column folded by the
+// query (qv_busca): never written.
+inline constexpr const char *ColunaOrdemLista = "QvOrdemLista";

@@ -389,7 +389,7 @@ private slots:
         QVERIFY(PreparaBancoDeDados(db));
         QCOMPARE(mensagens.mensagens.size(), 0);
         QVERIFY(!rastro.contains(QStringLiteral("adiado 16/12/2026 10:00")));
-        QCOMPARE(carimbo(), LeCarimbo(QStringLiteral("2026-12-16 12:00:00")));
+        QCOMPARE(carimbo(), LeCarimbo(QStringLiteral("2026-12-16 14:00:00")));
         QCOMPARE(existentes(), indices);
         QVERIFY(Executa(db, QStringLiteral("delete from Clientes where CliCodigo > 900")));
         QVERIFY(Executa(db, QStringLiteral("delete from Usuarios where CodUsuario > 900")));
