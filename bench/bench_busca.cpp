@@ -1,31 +1,38 @@
-// bench_busca: the contains-search of the patient and company lists on a large clinic.
+// bench_busca: the list search of the patient and company lists on a large clinic.
 //
-// A database made by PreparaBancoDeDados receives 200,000 patients and 5,000 companies
-// (GeradorClinica). Each search is the text the list screens run: Dialeto::ContemTexto
-// on CliNome ("qv_busca(CliNome) LIKE '%...%'", case and accents ignored), ordered by
-// CliNome, every matching row read. Beside it, the bare search the engine does by
-// itself on a plain connection, without the program's layer: "upper(CliNome) LIKE" on
-// SQLite, "CliNome ILIKE" on PostgreSQL. Figures are medians of several runs after one
-// warm-up run.
+// A database made by PreparaBancoDeDados receives the patients and companies of
+// GeradorClinica (default 200,000 and 5,000; --pacientes 1000000 --empresas 20000 for
+// the large clinic). Each query class is run as the list screens run it: a
+// PesquisaLista over a ConjuntoRegistros on the program's connection, timed until its
+// first page is in memory (and, for "inteira", until every page is). Beside it, the exact
+// SQL the list sent for that page, run bare on a plain connection of the engine (no
+// function of the program), read to its end; for "inteira" the listing's whole query
+// (SqlAtual) in one statement. The plan is the engine's plan of that SQL. Then the
+// resident memory of the program idle, after "Todos" was scrolled to its end and after a
+// save made with "Todos" open, and the time of that save beside the same save made
+// with a list of one row. Figures are medians of several runs after one warm-up run.
 //
-// On PostgreSQL the searches run twice: without the trigram index, then after the
-// edition step that creates it has run on the loaded table (its time is shown too).
-//
-// --btree-nome adds a run with a plain b-tree index on CliNome, which the schema does
-// not have: it serves neither a contains-LIKE nor, on SQLite, the full lists (the
-// planner walks it in name order and reads the rows one by one).
+// --banco NAME keeps the database (a file for SQLite, a database of the server for
+// PostgreSQL) and, when it already exists, uses it as it is (no generation): generate
+// once, measure many times.
 //
 //   bench_busca --motor SQLite|PostgreSQL [--porta N] [--repeticoes N]
-//               [--pacientes N] [--empresas N] [--btree-nome] [--mantem]
-#include "AtualizaBandoDadosVestalia.h"
+//               [--pacientes N] [--empresas N] [--banco NAME]
+#include "ConjuntoRegistros.h"
+#include "DefinicaoCadastro.h"
+#include "FormasBuscaEsquema.h"
 #include "Dialeto.h"
 #include "GeradorClinica.h"
 #include "Mensagens.h"
-#include "MotorAtualizacao.h"
+#include "ModeloRegistros.h"
+#include "PesquisaLista.h"
 #include "PreparaBanco.h"
+#include "RegistroEditavel.h"
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -33,10 +40,9 @@
 #include <QVariant>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace {
-
-const char *const IndiceBusca = "ix_clientes_clinome_busca";
 
 class Calado : public Mensageiro
 {
@@ -50,14 +56,27 @@ public:
     std::exit(2);
 }
 
-// One throw-away database and the two connections the measures use.
+// The resident memory of this process, in MB.
+double memoriaMb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &l : f.readAll().split('\n'))
+        if (l.startsWith("VmRSS:"))
+            return l.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
 struct Banco
 {
     bool sqlite = true;
     int porta = 0;
     QTemporaryDir pasta;
     QString nome;
-    QSqlDatabase db;      // the program's connection (PreparaConexao: qv_busca and the rest)
+    bool mantem = false;
+    bool existia = false;
+    QSqlDatabase db;      // the program's connection (PreparaConexao)
     QSqlDatabase puro;    // a plain connection: the engine's own functions only
 
     QSqlDatabase conecta(const QString &conexao, const QString &banco)
@@ -76,15 +95,20 @@ struct Banco
         return c;
     }
 
-    void cria()
+    void cria(const QString &pedido)
     {
+        mantem = !pedido.isEmpty();
         if (sqlite) {
-            nome = pasta.filePath(QStringLiteral("busca.db"));
+            nome = mantem ? QFileInfo(pedido).absoluteFilePath() : pasta.filePath(QStringLiteral("busca.db"));
+            existia = mantem && QFileInfo::exists(nome);
         } else {
-            nome = QStringLiteral("qvx_busca_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+            nome = mantem ? pedido : QStringLiteral("qvx_busca_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
             QSqlDatabase adm = conecta(QStringLiteral("adm"), QStringLiteral("postgres"));
-            if (!QSqlQuery(adm).exec(QStringLiteral("create database %1 template template0 encoding 'UTF8'").arg(nome)))
-                aborta(QStringLiteral("create database"), adm.lastError().text());
+            QSqlQuery q(adm);
+            existia = q.exec(QStringLiteral("select count(*) from pg_database where datname = %1").arg(TextoSQL(nome)))
+                      && q.next() && q.value(0).toInt() > 0;
+            if (!existia && !q.exec(QStringLiteral("create database %1 template template0 encoding 'UTF8'").arg(nome)))
+                aborta(QStringLiteral("create database"), q.lastError().text());
         }
         db = conecta(QStringLiteral("programa"), nome);
         if (!Dialeto::Para(db).PreparaConexao(db))
@@ -99,7 +123,7 @@ struct Banco
         db = puro = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("programa"));
         QSqlDatabase::removeDatabase(QStringLiteral("puro"));
-        if (!sqlite) {
+        if (!sqlite && !mantem) {
             QSqlDatabase adm = QSqlDatabase::database(QStringLiteral("adm"));
             QSqlQuery(adm).exec(QStringLiteral("drop database if exists %1").arg(nome));
             adm.close();
@@ -114,19 +138,34 @@ void executa(const QSqlDatabase &db, const QString &sql)
         aborta(sql, q.lastError().text());
 }
 
+// The list of the patients ("F") or companies ("J") screen: code, name, tax number.
+PesquisaLista::Definicao lista(const QString &pfpj)
+{
+    PesquisaLista::Definicao d;
+    d.tabela = QStringLiteral("Clientes");
+    d.chave = QStringLiteral("CliCodigo");
+    d.colunas = {{QStringLiteral("CliCodigo"), QStringLiteral("Código"), TipoDado::Inteiro},
+                 {QStringLiteral("CliNome"), QStringLiteral("Nome"), TipoDado::Texto},
+                 {pfpj == QLatin1String("F") ? QStringLiteral("ClieCPF") : QStringLiteral("CliCNPJ"),
+                  QStringLiteral("Documento"), TipoDado::Texto}};
+    d.restricao = QStringLiteral("CliPFPJ = '%1'").arg(pfpj);
+    d.colunaBusca = QStringLiteral("CliNome");
+    return d;
+}
+
 struct Caso
 {
-    const char *busca;
-    const char *pfpj;     // "F" patients, "J" companies
-    QString texto;        // typed; empty = "Todos"
-    int limite = 0;       // 0: every matching row, as the list screens read them
+    const char *classe;
+    const char *pfpj;
+    QString texto;        // empty: "Todos"
+    bool inteira = false; // every page read
 };
 
 struct Linha
 {
-    QString busca, texto, plano;
-    int linhas = 0, linhasDireto = 0;
-    qint64 nossa = 0, direto = 0;   // microseconds
+    QString classe, texto, plano;
+    int linhas = 0, linhasPuro = 0;
+    qint64 programa = 0, puro = 0;   // microseconds
 };
 
 qint64 mediana(QList<qint64> v)
@@ -135,8 +174,7 @@ qint64 mediana(QList<qint64> v)
     return v.at(v.size() / 2);
 }
 
-// Runs a query and reads every row, as a list does. Microseconds; rows in *linhas.
-qint64 mede(const QSqlDatabase &db, const QString &sql, int *linhas)
+qint64 medeSql(const QSqlDatabase &db, const QString &sql, int *linhas)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
@@ -151,64 +189,60 @@ qint64 mede(const QSqlDatabase &db, const QString &sql, int *linhas)
         q.value(2);
         ++n;
     }
-    const qint64 us = t.nsecsElapsed() / 1000;
     *linhas = n;
-    return us;
+    return t.nsecsElapsed() / 1000;
 }
 
-QString sqlBusca(const Caso &c, const QString &condicao)
+QString plano(const Banco &b, const QString &sql)
 {
-    const QString documento = QLatin1String(c.pfpj) == QLatin1String("F") ? QStringLiteral("ClieCPF") : QStringLiteral("CliCNPJ");
-    QString sql = QStringLiteral("select CliCodigo, CliNome, %1 from Clientes where CliPFPJ = '%2' and (%3) order by CliNome")
-                      .arg(documento, QLatin1String(c.pfpj), condicao);
-    if (c.limite > 0)
-        sql += QStringLiteral(" limit %1").arg(c.limite);
-    return sql;
-}
-
-QString plano(const QSqlDatabase &db, bool sqlite, const QString &sql)
-{
-    QSqlQuery q(db);
-    if (!q.exec((sqlite ? QStringLiteral("explain query plan ") : QStringLiteral("explain ")) + sql))
+    QSqlQuery q(b.puro);
+    if (!q.exec((b.sqlite ? QStringLiteral("explain query plan ") : QStringLiteral("explain ")) + sql))
         return QStringLiteral("?");
-    QString texto;
-    while (q.next())
-        texto += q.value(sqlite ? 3 : 0).toString() + QLatin1Char('\n');
-    if (texto.contains(QLatin1String(IndiceBusca), Qt::CaseInsensitive))
-        return QStringLiteral("trigramas");
-    if (texto.contains(QLatin1String("USING INDEX")) || texto.contains(QLatin1String("Index Scan")))
-        return QStringLiteral("b-tree");
-    return QStringLiteral("leitura");
+    QStringList partes;
+    while (q.next()) {
+        QString l = q.value(b.sqlite ? 3 : 0).toString().trimmed();
+        if (!b.sqlite) {
+            if (!l.contains(QLatin1String("Scan")) && !l.contains(QLatin1String("Sort")) && !l.contains(QLatin1String("Limit")))
+                continue;
+            l = l.section(QLatin1String("  (cost"), 0, 0).remove(QLatin1String("->")).trimmed();
+        }
+        partes << l;
+    }
+    return partes.join(QStringLiteral(" | "));
 }
 
 QList<Linha> medeCasos(Banco &b, const QList<Caso> &casos, int repeticoes)
 {
-    const Dialeto &d = Dialeto::Para(b.db);
     QList<Linha> r;
     for (const Caso &c : casos) {
         Linha l;
-        l.busca = QString::fromUtf8(c.busca) + (c.limite ? QStringLiteral(", primeiras %1").arg(c.limite) : QString());
+        l.classe = QString::fromUtf8(c.classe);
         l.texto = c.texto.isEmpty() ? QStringLiteral("(Todos)") : QLatin1Char('"') + c.texto + QLatin1Char('"');
-        QString nossa, direta;
-        if (c.texto.isEmpty()) {
-            nossa = direta = sqlBusca(c, QStringLiteral("CliCodigo > 0"));
-        } else {
-            nossa = sqlBusca(c, d.ContemTexto(QStringLiteral("CliNome"), c.texto));
-            direta = b.sqlite ? sqlBusca(c, QStringLiteral("upper(CliNome) LIKE %1").arg(TextoSQL(QLatin1Char('%') + c.texto.toUpper() + QLatin1Char('%'))))
-                              : sqlBusca(c, QStringLiteral("CliNome ILIKE %1").arg(TextoSQL(QLatin1Char('%') + c.texto + QLatin1Char('%'))));
-        }
-        QList<qint64> tn, td;
+        QList<qint64> tp, tb;
+        QString sql;
         for (int i = 0; i <= repeticoes; ++i) {
-            const qint64 a = mede(b.db, nossa, &l.linhas);
-            const qint64 z = mede(b.puro, direta, &l.linhasDireto);
+            ConjuntoRegistros conjunto(b.db);
+            PesquisaLista p(&conjunto, lista(QLatin1String(c.pfpj)));
+            QElapsedTimer t;
+            t.start();
+            const bool ok = c.texto.isEmpty() ? p.DefineTodos(true) : p.Busca(c.texto);
+            if (!ok)
+                aborta(l.classe, QStringLiteral("the list failed"));
+            const QString primeira = conjunto.Fonte()->UltimaPagina();
+            if (c.inteira)
+                conjunto.CarregaTudo();
+            const qint64 a = t.nsecsElapsed() / 1000;
+            l.linhas = conjunto.Quantidade();
+            sql = c.inteira ? p.SqlAtual() : primeira;
+            const qint64 z = medeSql(b.puro, sql, &l.linhasPuro);
             if (i > 0) {   // the first run warms the caches
-                tn << a;
-                td << z;
+                tp << a;
+                tb << z;
             }
         }
-        l.plano = plano(b.db, b.sqlite, nossa);   // after the runs: the connection has seen the last schema change
-        l.nossa = mediana(tn);
-        l.direto = mediana(td);
+        l.plano = plano(b, sql);
+        l.programa = mediana(tp);
+        l.puro = mediana(tb);
         r << l;
     }
     return r;
@@ -216,22 +250,30 @@ QList<Linha> medeCasos(Banco &b, const QList<Caso> &casos, int repeticoes)
 
 QString ms(qint64 us) { return QString::number(us / 1000.0, 'f', 1) + QStringLiteral(" ms"); }
 
-void imprime(const QString &titulo, const QList<Linha> &linhas, const char *nomeDireto)
+// A patient's name saved through the editing pattern (the screens' save) while the
+// list shows 'texto' (empty: "Todos"); microseconds from "Alterar" to the end of "Gravar".
+qint64 medeGravacao(const QSqlDatabase &db, const QString &texto, int vez)
 {
-    std::printf("\n  %s\n", qPrintable(titulo));
-    std::printf("  %-34s %-12s %15s %11s %11s %7s  %s\n", "busca", "texto", "linhas nossa/dir", "qv_busca", nomeDireto,
-                "razão", "plano");
-    for (const Linha &l : linhas)
-        std::printf("  %-34s %-12s %15s %11s %11s %6.2fx  %s\n", qPrintable(l.busca), qPrintable(l.texto),
-                    qPrintable(QStringLiteral("%1/%2").arg(l.linhas).arg(l.linhasDireto)), qPrintable(ms(l.nossa)),
-                    qPrintable(ms(l.direto)), double(l.nossa) / double(qMax<qint64>(l.direto, 1)), qPrintable(l.plano));
-}
-
-bool indiceExiste(const Banco &b)
-{
-    QSqlQuery q(b.puro);
-    return q.exec(QStringLiteral("select count(*) from pg_indexes where indexname = '%1'").arg(QLatin1String(IndiceBusca)))
-           && q.next() && q.value(0).toInt() > 0;
+    DefinicaoCadastro d;
+    d.tela = QStringLiteral("Pacientes (bench)");
+    d.tabela = QStringLiteral("Clientes");
+    d.chave = QStringLiteral("CliCodigo");
+    d.restricao = QStringLiteral("CliPFPJ = 'F'");
+    d.lista = lista(QStringLiteral("F")).colunas;
+    d.colunaBusca = QStringLiteral("CliNome");
+    d.campos = {CampoCadastro::Codigo(QStringLiteral("CliCodigo"), QStringLiteral("Código")),
+                CampoCadastro::Texto(QStringLiteral("CliNome"), QStringLiteral("Nome"), 100)};
+    RegistroEditavel r(d, db);
+    if (!(texto.isEmpty() ? r.Pesquisa()->DefineTodos(true) : r.Pesquisa()->Busca(texto)) || !r.CarregaEscolhido())
+        aborta(QStringLiteral("gravação"), QStringLiteral("no record to edit"));
+    const QString nome = r.Valor(QStringLiteral("CliNome")).toString();
+    QElapsedTimer t;
+    t.start();
+    if (!r.Alterar() || !r.DefineValor(QStringLiteral("CliNome"), nome.section(QLatin1String(" #"), 0, 0)
+                                                                     + QStringLiteral(" #%1").arg(vez))
+        || !r.Gravar())
+        aborta(QStringLiteral("gravação"), QStringLiteral("the save failed"));
+    return t.nsecsElapsed() / 1000;
 }
 
 } // namespace
@@ -246,9 +288,8 @@ int main(int argc, char **argv)
     p.addOption({QStringLiteral("repeticoes"), QStringLiteral("runs of each measure (median shown)"), QStringLiteral("n"), QStringLiteral("5")});
     p.addOption({QStringLiteral("pacientes"), QStringLiteral("patients generated"), QStringLiteral("n"), QStringLiteral("200000")});
     p.addOption({QStringLiteral("empresas"), QStringLiteral("companies generated"), QStringLiteral("n"), QStringLiteral("5000")});
-    p.addOption({QStringLiteral("btree-nome"), QStringLiteral("also measures with a plain b-tree index on CliNome "
-                                                                "(an experiment: the schema has none)")});
-    p.addOption({QStringLiteral("mantem"), QStringLiteral("keeps the database at the end and prints its name")});
+    p.addOption({QStringLiteral("banco"), QStringLiteral("keeps the database under this name, and uses it when it exists"),
+                 QStringLiteral("nome")});
     p.process(app);
 
     Banco b;
@@ -266,83 +307,91 @@ int main(int argc, char **argv)
         || CnpjComDigitos(QStringLiteral("112223330001")) != QLatin1String("11222333000181"))
         aborta(QStringLiteral("GeradorClinica"), QStringLiteral("wrong check digits"));
 
-    b.cria();
+    b.cria(p.value(QStringLiteral("banco")));
     if (!PreparaBancoDeDados(b.db))
-        aborta(QStringLiteral("PreparaBancoDeDados"), QStringLiteral("the preparation of a new database failed"));
-    // The rows go in without the index; the edition step builds it on them below.
-    if (!b.sqlite)
-        executa(b.puro, QStringLiteral("drop index if exists %1").arg(QLatin1String(IndiceBusca)));
-
+        aborta(QStringLiteral("PreparaBancoDeDados"), QStringLiteral("the preparation of the database failed"));
     QElapsedTimer t;
     t.start();
-    QString erro;
-    if (!GeraClinica(b.db, opcoes, &erro))
-        aborta(QStringLiteral("GeraClinica"), erro);
-    const qint64 geracao = t.nsecsElapsed() / 1000;
-    if (!b.sqlite)
-        executa(b.puro, QStringLiteral("analyze Clientes"));
+    QString geracao = QStringLiteral("já existente");
+    if (!b.existia) {
+        // The rows go in without the search indexes and (SQLite) the triggers of the
+        // stored forms; the installation of the forms, as the migration step runs it on a
+        // loaded table, makes them afterwards (its time is shown too).
+        QStringList sem{QStringLiteral("drop index if exists IX_Clientes_CliNomeBusca"),
+                        QStringLiteral("drop index if exists IX_Clientes_CliNomeFantasiaBusca")};
+        if (b.sqlite)
+            sem << QStringLiteral("drop trigger if exists TR_Clientes_Busca_I") << QStringLiteral("drop trigger if exists TR_Clientes_Busca_U")
+                << QStringLiteral("drop trigger if exists TR_Clientes_Busca_D") << QStringLiteral("drop table if exists Clientes_Busca");
+        else
+            sem << QStringLiteral("drop index if exists IX_Clientes_CliNomeBusca_Trgm")
+                << QStringLiteral("drop index if exists IX_Clientes_CliNomeFantasiaBusca_Trgm");
+        for (const QString &sql : std::as_const(sem))
+            executa(b.puro, sql);
+        QString erro;
+        if (!GeraClinica(b.db, opcoes, &erro))
+            aborta(QStringLiteral("GeraClinica"), erro);
+        geracao = QStringLiteral("gerados em ") + ms(t.nsecsElapsed() / 1000);
+        t.restart();
+        if (!InstalaFormasBusca(b.db, QStringLiteral("Clientes")))
+            aborta(QStringLiteral("InstalaFormasBusca"), QStringLiteral("the stored forms could not be installed"));
+        geracao += QStringLiteral(", formas de busca instaladas sobre a tabela carregada em ") + ms(t.nsecsElapsed() / 1000);
+        if (!b.sqlite)   // as autovacuum does after a large load
+            executa(b.puro, QStringLiteral("vacuum analyze Clientes"));
+    }
+    QSqlQuery contagem(b.puro);
+    if (!contagem.exec(QStringLiteral("select sum(case when CliPFPJ = 'F' then 1 else 0 end), "
+                                      "sum(case when CliPFPJ = 'J' then 1 else 0 end) from Clientes"))
+        || !contagem.next())
+        aborta(QStringLiteral("contagem"), contagem.lastError().text());
+    const double ociosa = memoriaMb();
 
     const QList<Caso> casos{
-        {"sobrenome comum", "F", QStringLiteral("silva")},
-        {"sobrenome comum", "F", QStringLiteral("silva"), 200},
         {"nome raro", "F", QStringLiteral("ubirajara")},
-        {"acentuado, digitado sem acento", "F", QStringLiteral("conceicao")},
-        {"acentuado, digitado sem acento", "F", QStringLiteral("joao")},
+        {"sobrenome comum, 1a página", "F", QStringLiteral("silva")},
+        {"sobrenome comum, inteira", "F", QStringLiteral("silva"), true},
+        {"acentuado sem acento", "F", QStringLiteral("conceicao")},
         {"duas letras", "F", QStringLiteral("ma")},
         {"nada encontrado", "F", QStringLiteral("xqzw")},
         {"empresa", "J", QStringLiteral("transportes")},
-        {"Todos", "F", QString(), 200},
-        {"Todos", "F", QString()},
+        {"Todos, 1a página", "F", QString()},
     };
+    std::printf("%s: %lld pacientes e %lld empresas em Clientes (%s); mediana de %d execuções\n",
+                b.sqlite ? "SQLite" : "PostgreSQL", contagem.value(0).toLongLong(), contagem.value(1).toLongLong(),
+                qPrintable(geracao), repeticoes);
+    std::printf("  programa: PesquisaLista + ConjuntoRegistros até a primeira página em memória (inteira: todas)\n"
+                "  SQL puro: o mesmo SQL que a lista enviou (inteira: a consulta inteira da listagem) numa conexão sem o programa\n\n");
+    std::printf("  %-28s %-13s %13s %11s %11s %7s  %s\n", "classe", "texto", "linhas prog/SQL", "programa", "SQL puro",
+                "razão", "plano");
+    for (const Linha &l : medeCasos(b, casos, repeticoes))
+        std::printf("  %-28s %-13s %15s %11s %11s %6.2fx  %s\n", qPrintable(l.classe), qPrintable(l.texto),
+                    qPrintable(QStringLiteral("%1/%2").arg(l.linhas).arg(l.linhasPuro)), qPrintable(ms(l.programa)),
+                    qPrintable(ms(l.puro)), double(l.programa) / double(qMax<qint64>(l.puro, 1)), qPrintable(l.plano));
 
-    const char *direto = b.sqlite ? "upper LIKE" : "ILIKE";
-    std::printf("%s: %d pacientes e %d empresas em Clientes, gerados em %s; mediana de %d execuções\n",
-                b.sqlite ? "SQLite" : "PostgreSQL", opcoes.pacientes, opcoes.empresas, qPrintable(ms(geracao)), repeticoes);
-    std::printf("  qv_busca: a busca das telas (ContemTexto: sem caixa nem acentos), ordenada por CliNome, lida inteira\n"
-                "  %s: a mesma busca feita pelo próprio banco numa conexão sem a camada do programa\n"
-                "  razão: qv_busca / %s; linhas: achadas por qv_busca / pela busca direta (que não ignora acentos)\n"
-                "  plano: trigramas (índice de busca), b-tree (outro índice), leitura (a tabela inteira)\n",
-                direto, direto);
-
-    const QList<Linha> antes = medeCasos(b, casos, repeticoes);
-    imprime(b.sqlite ? QStringLiteral("SQLite (o passo de edição nada cria aqui)")
-                     : QStringLiteral("PostgreSQL, sem o índice de trigramas"),
-            antes, direto);
-
-    if (!b.sqlite) {
-        // The edition step, run as the start-up runs it on a database stamped just before it.
-        QDateTime anterior;
-        for (const Passo &passo : PassosEdicao())
-            for (const Operacao &o : passo.operacoes)
-                if (o.descricao.contains(QLatin1String("Clientes.CliNome")))
-                    anterior = LeDataPasso(passo.data).addSecs(-60);
-        if (!anterior.isValid())
-            aborta(QStringLiteral("edition chain"), QStringLiteral("no step creates the search index"));
-        executa(b.db, QStringLiteral("update ParametrosVestalia set UltimaAtualizacaoVestalia = '%1'").arg(DataHoraISO(anterior)));
+    // "Todos" scrolled to its end, in the program
+    {
+        ConjuntoRegistros conjunto(b.db);
+        PesquisaLista todos(&conjunto, lista(QStringLiteral("F")));
         t.restart();
-        if (!AtualizaTabelasVestalia(b.db))
-            aborta(QStringLiteral("AtualizaTabelasVestalia"), QStringLiteral("the edition chain failed"));
-        const qint64 passo = t.nsecsElapsed() / 1000;
-        if (!indiceExiste(b))
-            aborta(QStringLiteral("edition step"), QStringLiteral("no trigram index after the step"));
-        const QList<Linha> depois = medeCasos(b, casos, repeticoes);
-        imprime(QStringLiteral("PostgreSQL, com o índice de trigramas (passo de edição: %1 sobre a tabela carregada)").arg(ms(passo)),
-                depois, direto);
+        todos.DefineTodos(true);
+        conjunto.Ultimo();
+        const qint64 fim = t.nsecsElapsed() / 1000;
+        std::printf("\n  \"Todos\" até a última linha: %d linhas em %s; memória residente %.0f MB (ociosa %.0f MB, +%.0f MB)\n",
+                    conjunto.Quantidade(), qPrintable(ms(fim)), memoriaMb(), ociosa, memoriaMb() - ociosa);
     }
-    if (p.isSet(QStringLiteral("btree-nome"))) {
-        executa(b.puro, QStringLiteral("create index bench_clientes_clinome on Clientes (CliNome)"));
-        if (!b.sqlite)   // as autovacuum would; the program never analyses a SQLite file
-            executa(b.puro, QStringLiteral("analyze Clientes"));
-        imprime(QStringLiteral("%1, mais um índice b-tree em CliNome (experimento, fora do esquema)")
-                    .arg(b.sqlite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL")),
-                medeCasos(b, casos, repeticoes), direto);
-        executa(b.puro, QStringLiteral("drop index bench_clientes_clinome"));
+    QList<qint64> comTodos, comUma;
+    for (int i = 0; i <= repeticoes; ++i) {
+        const qint64 a = medeGravacao(b.db, QString(), i);
+        const qint64 z = medeGravacao(b.db, QStringLiteral("ubirajara"), i);
+        if (i > 0) {
+            comTodos << a;
+            comUma << z;
+        }
     }
-    if (p.isSet(QStringLiteral("mantem"))) {
-        b.pasta.setAutoRemove(false);
+    std::printf("  gravação de um paciente: com \"Todos\" aberto %s, com a lista de uma busca rara %s; "
+                "memória residente depois %.0f MB (+%.0f MB)\n",
+                qPrintable(ms(mediana(comTodos))), qPrintable(ms(mediana(comUma))), memoriaMb(), memoriaMb() - ociosa);
+    if (b.mantem)
         std::printf("\nbanco mantido: %s\n", qPrintable(b.nome));
-        return 0;
-    }
     b.remove();
     return 0;
 }

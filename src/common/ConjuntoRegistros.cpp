@@ -8,7 +8,12 @@ ConjuntoRegistros::ConjuntoRegistros(const QSqlDatabase &banco, QObject *parent)
     : QObject(parent), db(banco), fonte(new ModeloRegistros(this)), ordenacao(new OrdenacaoRegistros(fonte, this))
 {
     // rows read in a later chunk change what "the last row" is
-    connect(fonte, &QAbstractItemModel::rowsInserted, this, &ConjuntoRegistros::mudou);
+    connect(fonte, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int primeira, int ultima) {
+        // rows read before the first one (a listing opened at a row) move the cursor's row
+        if (atual >= 0 && primeira <= atual)
+            atual += ultima - primeira + 1;
+        emit mudou();
+    });
 }
 
 void ConjuntoRegistros::DefineColunas(const QList<ColunaRegistro> &colunas) { fonte->DefineColunas(colunas); }
@@ -18,6 +23,7 @@ bool ConjuntoRegistros::Abre(const QString &sql)
     pendente.clear();
     estado = Estado::Fechado;
     atual = -1;
+    ordemNoBanco = false;
     const bool ok = fonte->Abre(db, sql, tela);
     if (ok) {
         estado = Estado::Navegando;
@@ -31,6 +37,28 @@ bool ConjuntoRegistros::Abre(const QString &sql)
     emit mudou();
     return ok;
 }
+
+bool ConjuntoRegistros::AbrePaginas(const ModeloRegistros::Paginacao &p, const QString &sqlLista, const QString &coluna,
+                                     const ModeloRegistros::Ancora &inicio)
+{
+    pendente.clear();
+    estado = Estado::Fechado;
+    atual = -1;
+    ordemNoBanco = true;
+    colunaOrdem = coluna;
+    descendente = p.descendente;
+    ordenacao->sort(-1);
+    const bool ok = fonte->AbrePaginas(db, p, sqlLista, tela, inicio);
+    if (ok) {
+        estado = Estado::Navegando;
+        const int antes = inicio.valida ? fonte->LeAnteriores() : 0;
+        atual = fonte->rowCount() > antes ? antes : linhaFonteDe(0);
+    }
+    emit mudou();
+    return ok;
+}
+
+bool ConjuntoRegistros::Paginado() const { return fonte->Paginado(); }
 
 void ConjuntoRegistros::Fecha()
 {
@@ -87,10 +115,21 @@ bool ConjuntoRegistros::NoUltimo() const
     return l < 0 || (l >= ordenacao->rowCount() - 1 && !fonte->canFetchMore());
 }
 
-void ConjuntoRegistros::Primeiro() { defineAtual(linhaFonteDe(0)); }
+void ConjuntoRegistros::Primeiro()
+{
+    // a listing opened at a row: read again from its first row
+    if (fonte->PodeLerAnteriores() && !Pendente()) {
+        const ModeloRegistros::Paginacao p = fonte->PaginacaoAtual();
+        AbrePaginas(p, fonte->Sql(), colunaOrdem);
+        return;
+    }
+    defineAtual(linhaFonteDe(0));
+}
 
 void ConjuntoRegistros::Anterior()
 {
+    if (Linha() == 0 && fonte->PodeLerAnteriores())
+        fonte->LeAnteriores();
     const int l = Linha();
     if (l > 0)
         defineAtual(linhaFonteDe(l - 1));
@@ -122,7 +161,7 @@ bool ConjuntoRegistros::VaiPara(int linha)
     return true;
 }
 
-bool ConjuntoRegistros::Localiza(const QString &coluna, const QVariant &valor)
+bool ConjuntoRegistros::Localiza(const QString &coluna, const QVariant &valor, bool leMais)
 {
     const int c = fonte->Coluna(coluna);
     if (c < 0)
@@ -140,7 +179,7 @@ bool ConjuntoRegistros::Localiza(const QString &coluna, const QVariant &valor)
                 return true;
             }
         }
-        if (!fonte->canFetchMore())
+        if (!leMais || !fonte->canFetchMore())
             return false;
         fonte->fetchMore();
     }
@@ -169,7 +208,7 @@ void ConjuntoRegistros::Ordena(const QString &coluna, bool desc)
     colunaOrdem = coluna;
     descendente = desc;
     const int c = fonte->Coluna(coluna);
-    if (c < 0)
+    if (c < 0 || ordemNoBanco)   // a listing by pages comes in its order
         return;
     // in memory: every row of the query takes part
     fonte->CarregaTudo();

@@ -1,5 +1,6 @@
 #pragma once
 #include "ColunaRegistro.h"
+#include "ModeloRegistros.h"
 #include <QObject>
 #include <QSqlDatabase>
 #include <QSqlRecord>
@@ -28,6 +29,12 @@ public:
     // Runs the query (a failure is logged and told, and leaves the set closed). The
     // current order is reapplied and the cursor goes to the first row.
     bool Abre(const QString &sql);
+    // Opens a listing by pages (ModeloRegistros::AbrePaginas) in the database's order of
+    // 'coluna': no order in memory. With 'inicio' the cursor goes to that row, the page
+    // before it read too.
+    bool AbrePaginas(const ModeloRegistros::Paginacao &paginacao, const QString &sqlLista, const QString &coluna,
+                     const ModeloRegistros::Ancora &inicio = {});
+    bool Paginado() const;
     void Fecha();
     QString Sql() const;
 
@@ -49,8 +56,9 @@ public:
     void Proximo();
     void Ultimo();
     bool VaiPara(int linha);
-    // First row (in the order shown) whose column equals the value.
-    bool Localiza(const QString &coluna, const QVariant &valor);
+    // First row (in the order shown) whose column equals the value; with 'leMais' false
+    // only among the rows read so far.
+    bool Localiza(const QString &coluna, const QVariant &valor, bool leMais = true);
     // First row whose column, as shown, starts with the text, ignoring case and accents.
     bool LocalizaInicio(const QString &coluna, const QString &texto);
 
@@ -103,4 +111,5 @@ private:
     QSqlRecord pendente;
     QString colunaOrdem;
     bool descendente = false;
+    bool ordemNoBanco = false;
 };

@@ -7,6 +7,8 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
+#include <QScrollBar>
+#include <QTimer>
 #include <QToolTip>
 
 namespace {
@@ -101,6 +103,18 @@ void GradeRegistros::DefineConjunto(ConjuntoRegistros *c, const QList<ColunaRegi
                         | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     connect(model(), &QAbstractItemModel::modelReset, this, &GradeRegistros::arrumaColunas);
     connect(conjunto, &ConjuntoRegistros::mudou, this, &GradeRegistros::seguirCursor);
+    // a listing opened at a row: the rows before it are read as the grid reaches its top
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int valor) {
+        if (valor != verticalScrollBar()->minimum() || !conjunto->Fonte()->PodeLerAnteriores())
+            return;
+        QTimer::singleShot(0, this, [this] {
+            if (!conjunto || !conjunto->Fonte()->PodeLerAnteriores())
+                return;
+            const int lidas = conjunto->Fonte()->LeAnteriores();
+            const int passo = verticalScrollMode() == QAbstractItemView::ScrollPerPixel ? qMax(1, rowHeight(0)) : 1;
+            verticalScrollBar()->setValue(verticalScrollBar()->value() + lidas * passo);
+        });
+    });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &atual) {
         if (!sincronizando && atual.isValid() && !conjunto->Pendente())
             conjunto->VaiPara(atual.row());

@@ -1,9 +1,11 @@
 #include "ModeloRegistros.h"
+#include "Dialeto.h"
 #include "Mascaras.h"
 #include "NFuncoesADO.h"
 #include <QSet>
 #include <QSqlError>
 #include <QSqlField>
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -60,6 +62,8 @@ bool ModeloRegistros::Abre(const QSqlDatabase &db, const QString &texto, const Q
     beginResetModel();
     encerraConsulta();
     linhas.clear();
+    paginas.clear();
+    paginado = false;
     estrutura.clear();
     aberto = false;
     sql = texto;
@@ -89,6 +93,8 @@ void ModeloRegistros::Fecha()
     beginResetModel();
     encerraConsulta();
     linhas.clear();
+    paginas.clear();
+    paginado = false;
     aberto = false;
     endResetModel();
 }
@@ -102,6 +108,21 @@ void ModeloRegistros::encerraConsulta()
     abertos().remove(this);
 }
 
+QVector<QVariant> ModeloRegistros::leLinha(QSqlQuery &q) const
+{
+    QVector<QVariant> linha(colunas.size());
+    for (int i = 0; i < colunasBanco; ++i)
+        linha[i] = ColunaRegistro::Normaliza(q.value(i), colunas.at(i).tipo, colunas.at(i).decimais);
+    if (colunas.size() > colunasBanco) {
+        QSqlRecord registro = estrutura;
+        for (int i = 0; i < colunasBanco; ++i)
+            registro.setValue(i, linha.at(i));
+        for (int i = colunasBanco; i < colunas.size(); ++i)
+            linha[i] = colunas.at(i).calcula(registro);
+    }
+    return linha;
+}
+
 void ModeloRegistros::leLote(int quantidade)
 {
     if (!consulta)
@@ -112,24 +133,302 @@ void ModeloRegistros::leLote(int quantidade)
             encerraConsulta();
             return;
         }
-        QVector<QVariant> linha(colunas.size());
-        QSqlRecord registro;
-        const bool temCalculo = colunas.size() > colunasBanco;
-        for (int i = 0; i < colunasBanco; ++i)
-            linha[i] = ColunaRegistro::Normaliza(q.value(i), colunas.at(i).tipo, colunas.at(i).decimais);
-        if (temCalculo) {
-            registro = estrutura;
-            for (int i = 0; i < colunasBanco; ++i)
-                registro.setValue(i, linha.at(i));
-            for (int i = colunasBanco; i < colunas.size(); ++i)
-                linha[i] = colunas.at(i).calcula(registro);
-        }
-        linhas.append(std::move(linha));
+        linhas.append(leLinha(q));
     }
+}
+
+// --- listing by pages -------------------------------------------------------------------
+
+QString ModeloRegistros::literal(const QVariant &v, int coluna) const
+{
+    if (!v.isValid() || v.isNull())
+        return QStringLiteral("null");
+    const TipoDado tipo = coluna >= 0 && coluna < colunas.size() ? colunas.at(coluna).tipo : TipoDado::Texto;
+    switch (tipo) {
+    case TipoDado::Inteiro:
+        return QString::number(v.toLongLong());
+    case TipoDado::Decimal:
+        return QString::number(v.toDouble(), 'g', 17);
+    case TipoDado::Data:
+    case TipoDado::DataHora:
+        if (v.typeId() == QMetaType::QDateTime)
+            return TextoSQL(DataHoraISO(v.toDateTime()));
+        if (v.typeId() == QMetaType::QDate)
+            return TextoSQL(DataISO(v.toDate()));
+        return TextoSQL(v.toString());
+    default:
+        if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+            return QString::number(v.toLongLong());
+        return TextoSQL(v.toString());
+    }
+}
+
+// Rows after a place in the order (before it in the other direction). The order puts
+// empty values first; a comparison of row values lets the engine walk an index of
+// (order, key) from that place.
+QString ModeloRegistros::condicaoApos(const Ancora &a, bool desc, bool inclusiva) const
+{
+    const QString op = desc ? (inclusiva ? QStringLiteral("<=") : QStringLiteral("<"))
+                            : (inclusiva ? QStringLiteral(">=") : QStringLiteral(">"));
+    const QString o = pag.ordem, k = pag.chave;
+    const QString kv = literal(a.chave, colChave);
+    const bool nulo = !a.valor.isValid() || a.valor.isNull();
+    if (pag.semNulos)
+        return QStringLiteral("((%1, %2) %3 (%4, %5))").arg(o, k, op, literal(nulo ? QVariant(QString()) : a.valor, colOrdem), kv);
+    const QString depois = QStringLiteral("(%1, %2) %3 (%4, %5)").arg(o, k, op, literal(a.valor, colOrdem), kv);
+    if (!desc)
+        return nulo ? QStringLiteral("((%1 is null and %2 %3 %4) or %1 is not null)").arg(o, k, op, kv)
+                    : QStringLiteral("(%1 is not null and %2)").arg(o, depois);
+    return nulo ? QStringLiteral("(%1 is null and %2 %3 %4)").arg(o, k, op, kv)
+                : QStringLiteral("((%1 is not null and %2) or %1 is null)").arg(o, depois);
+}
+
+QString ModeloRegistros::ordemSql(bool desc) const
+{
+    const QString d = desc ? QStringLiteral(" desc") : QString();
+    const QString ordem = pag.ordem + d + QStringLiteral(", ") + pag.chave + d;
+    if (pag.semNulos)
+        return ordem;
+    return QStringLiteral("case when %1 is null then %2 else %3 end, ")
+               .arg(pag.ordem, desc ? QStringLiteral("1") : QStringLiteral("0"), desc ? QStringLiteral("0") : QStringLiteral("1"))
+           + ordem;
+}
+
+QString ModeloRegistros::sqlPagina(const QString &condicao, bool desc, int limite) const
+{
+    QString t = pag.select + QStringLiteral(" where (") + pag.filtro + QLatin1Char(')');
+    if (!condicao.isEmpty())
+        t += QStringLiteral(" and ") + condicao;
+    t += QStringLiteral(" order by ") + ordemSql(desc);
+    if (limite > 0)
+        t += QStringLiteral(" limit ") + QString::number(limite);
+    return t;
+}
+
+bool ModeloRegistros::lePagina(const QString &condicao, bool desc, int limite, QVector<QVector<QVariant>> *saida) const
+{
+    const QString texto = sqlPagina(condicao, desc, limite);
+    ultimaPagina = texto;
+    QSqlQuery q(banco);
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!ExecutaConsulta(banco, q, texto)) {
+        TrataFalhaSql(banco, texto, q.lastError(), QString(), true, true);
+        return false;
+    }
+    while (q.next())
+        saida->append(leLinha(q));
+    return true;
+}
+
+ModeloRegistros::Ancora ModeloRegistros::ancoraDaLinha(const QVector<QVariant> &l) const
+{
+    Ancora a;
+    if (colOrdem < 0 || colChave < 0 || l.size() <= qMax(colOrdem, colChave))
+        return a;
+    a.valor = l.at(colOrdem);
+    a.chave = l.at(colChave);
+    a.valida = true;
+    return a;
+}
+
+ModeloRegistros::Ancora ModeloRegistros::AncoraDe(int l) const
+{
+    if (l < 0 || l >= linhas.size())
+        return Ancora();
+    return ancoraDaLinha(linha(l));
+}
+
+ModeloRegistros::Ancora ModeloRegistros::primeiraLinha(const QString &condicao) const
+{
+    QVector<QVector<QVariant>> r;
+    if (!paginado || !lePagina(condicao, pag.descendente, 1, &r) || r.isEmpty())
+        return Ancora();
+    return ancoraDaLinha(r.first());
+}
+
+ModeloRegistros::Ancora ModeloRegistros::Seguinte(const Ancora &desde, bool inclusiva) const
+{
+    return primeiraLinha(condicaoApos(desde, pag.descendente, inclusiva));
+}
+
+ModeloRegistros::Ancora ModeloRegistros::DaChave(const QVariant &chave) const
+{
+    return primeiraLinha(QStringLiteral("(%1 = %2)").arg(pag.chave, literal(chave, colChave)));
+}
+
+void ModeloRegistros::acrescentaPagina(const QVector<QVector<QVariant>> &novas, bool noInicio)
+{
+    if (novas.isEmpty())
+        return;
+    Pagina p;
+    p.quantidade = int(novas.size());
+    p.primeira = ancoraDaLinha(novas.first());
+    p.ultima = ancoraDaLinha(novas.last());
+    p.uso = ++relogio;
+    const int n = p.quantidade;
+    if (noInicio) {
+        beginInsertRows(QModelIndex(), 0, n - 1);
+        linhas = novas + linhas;
+        for (Pagina &o : paginas)
+            o.inicio += n;
+        p.inicio = 0;
+        paginas.prepend(p);
+        endInsertRows();
+    } else {
+        const int antes = int(linhas.size());
+        p.inicio = antes;
+        beginInsertRows(QModelIndex(), antes, antes + n - 1);
+        linhas += novas;
+        paginas.append(p);
+        endInsertRows();
+    }
+    libera();
+}
+
+bool ModeloRegistros::AbrePaginas(const QSqlDatabase &db, const Paginacao &p, const QString &sqlLista,
+                                  const QString &tela, const Ancora &inicio)
+{
+    beginResetModel();
+    encerraConsulta();
+    linhas.clear();
+    paginas.clear();
+    estrutura.clear();
+    aberto = false;
+    paginado = true;
+    fim = false;
+    anteriores = false;
+    pag = p;
+    banco = db;
+    sql = sqlLista;
+    conexao = db.connectionName();
+    comeco = inicio;
+    colOrdem = colChave = -1;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    // the columns' kinds come with the first page; the place's literal needs them, so a
+    // listing opened at a row reads its kinds first from an empty page
+    QString texto = inicio.valida ? sqlPagina(QStringLiteral("(1 = 2)"), p.descendente, 1)
+                                  : sqlPagina(QString(), p.descendente, TamanhoLote);
+    bool ok = ExecutaConsulta(db, q, texto);
+    if (ok) {
+        estrutura = q.record();
+        montaColunas();
+        colOrdem = Coluna(p.colunaOrdem);
+        colChave = Coluna(p.chave);
+        if (inicio.valida) {
+            texto = sqlPagina(condicaoApos(inicio, p.descendente, true), p.descendente, TamanhoLote);
+            ok = ExecutaConsulta(db, q, texto);
+        }
+    }
+    if (!ok) {
+        const QSqlError erro = q.lastError();
+        paginado = false;
+        montaColunas();
+        endResetModel();
+        TrataFalhaSql(db, texto, erro, tela, true, true);
+        return false;
+    }
+    ultimaPagina = texto;
+    QVector<QVector<QVariant>> novas;
+    while (q.next())
+        novas.append(leLinha(q));
+    aberto = true;
+    fim = novas.size() < TamanhoLote;
+    anteriores = inicio.valida;
+    if (!novas.isEmpty()) {
+        Pagina pg;
+        pg.quantidade = int(novas.size());
+        pg.primeira = ancoraDaLinha(novas.first());
+        pg.ultima = ancoraDaLinha(novas.last());
+        pg.uso = ++relogio;
+        paginas.append(pg);
+        linhas = novas;
+    }
+    endResetModel();
+    return true;
+}
+
+int ModeloRegistros::LeAnteriores()
+{
+    if (!paginado || !anteriores)
+        return 0;
+    const Ancora desde = paginas.isEmpty() ? comeco : paginas.first().primeira;
+    QVector<QVector<QVariant>> novas;
+    // the first page already holds the place itself when it was read from it
+    if (!lePagina(condicaoApos(desde, !pag.descendente, false), !pag.descendente, TamanhoLote, &novas)) {
+        anteriores = false;
+        return 0;
+    }
+    anteriores = novas.size() == TamanhoLote;
+    std::reverse(novas.begin(), novas.end());
+    acrescentaPagina(novas, true);
+    return int(novas.size());
+}
+
+void ModeloRegistros::garante(int l) const
+{
+    if (!paginado || paginas.isEmpty())
+        return;
+    // the page of the row: the last one that starts at or before it
+    int a = 0, b = int(paginas.size()) - 1;
+    while (a < b) {
+        const int m = (a + b + 1) / 2;
+        if (paginas.at(m).inicio <= l)
+            a = m;
+        else
+            b = m - 1;
+    }
+    const Pagina &p = paginas.at(a);
+    p.uso = ++relogio;
+    if (p.carregada)
+        return;
+    QVector<QVector<QVariant>> r;
+    const QString entre = condicaoApos(p.primeira, pag.descendente, true) + QStringLiteral(" and ")
+                          + condicaoApos(p.ultima, !pag.descendente, true);
+    lePagina(entre, pag.descendente, 0, &r);
+    // rows written meanwhile by others may change the page's size: its place in the
+    // grid stays, an empty row stands for a row gone
+    for (int i = 0; i < p.quantidade; ++i)
+        linhas[p.inicio + i] = i < r.size() ? r.at(i) : QVector<QVariant>(colunas.size());
+    p.carregada = true;
+    libera();
+}
+
+void ModeloRegistros::libera() const
+{
+    int carregadas = 0;
+    for (const Pagina &p : std::as_const(paginas))
+        carregadas += p.carregada ? 1 : 0;
+    while (carregadas > MaximoPaginas) {
+        int velha = -1;
+        for (int i = 0; i < paginas.size(); ++i)
+            if (paginas.at(i).carregada && (velha < 0 || paginas.at(i).uso < paginas.at(velha).uso))
+                velha = i;
+        const Pagina &p = paginas.at(velha);
+        for (int i = 0; i < p.quantidade; ++i)
+            linhas[p.inicio + i] = QVector<QVariant>();
+        p.carregada = false;
+        --carregadas;
+    }
+}
+
+const QVector<QVariant> &ModeloRegistros::linha(int l) const
+{
+    garante(l);
+    return linhas.at(l);
 }
 
 void ModeloRegistros::CarregaTudo()
 {
+    if (paginado) {
+        while (anteriores && LeAnteriores() > 0) {
+        }
+        while (!fim)
+            fetchMore();
+        return;
+    }
     if (!consulta)
         return;
     const int antes = int(linhas.size());
@@ -171,7 +470,7 @@ QVariant ModeloRegistros::Valor(int linha, int coluna) const
 {
     if (linha < 0 || linha >= linhas.size() || coluna < 0 || coluna >= colunas.size())
         return QVariant();
-    return linhas.at(linha).at(coluna);
+    return this->linha(linha).value(coluna);
 }
 
 QSqlRecord ModeloRegistros::Registro(int linha) const
@@ -186,6 +485,7 @@ void ModeloRegistros::DefineLinha(int linha, const QSqlRecord &valores)
 {
     if (linha < 0 || linha >= linhas.size())
         return;
+    garante(linha);
     QVector<QVariant> &l = linhas[linha];
     for (int i = 0; i < colunasBanco; ++i) {
         const int k = valores.indexOf(colunas.at(i).coluna);
@@ -208,7 +508,7 @@ QVariant ModeloRegistros::data(const QModelIndex &indice, int papel) const
     if (!indice.isValid())
         return QVariant();
     const ColunaRegistro &c = colunas.at(indice.column());
-    const QVariant &v = linhas.at(indice.row()).at(indice.column());
+    const QVariant v = linha(indice.row()).value(indice.column());
     switch (papel) {
     case Qt::DisplayRole:
         if (!c.mascara.isEmpty() && v.typeId() == QMetaType::QString) {
@@ -242,11 +542,32 @@ QVariant ModeloRegistros::headerData(int secao, Qt::Orientation orientacao, int 
     return QAbstractTableModel::headerData(secao, orientacao, papel);
 }
 
-bool ModeloRegistros::canFetchMore(const QModelIndex &pai) const { return !pai.isValid() && consulta.has_value(); }
+bool ModeloRegistros::canFetchMore(const QModelIndex &pai) const
+{
+    if (pai.isValid())
+        return false;
+    return paginado ? aberto && !fim : consulta.has_value();
+}
 
 void ModeloRegistros::fetchMore(const QModelIndex &pai)
 {
-    if (pai.isValid() || !consulta)
+    if (pai.isValid())
+        return;
+    if (paginado) {
+        if (!aberto || fim)
+            return;
+        QVector<QVector<QVariant>> novas;
+        const QString depois = paginas.isEmpty() ? (comeco.valida ? condicaoApos(comeco, pag.descendente, true) : QString())
+                                                 : condicaoApos(paginas.last().ultima, pag.descendente, false);
+        if (!lePagina(depois, pag.descendente, TamanhoLote, &novas)) {
+            fim = true;
+            return;
+        }
+        fim = novas.size() < TamanhoLote;
+        acrescentaPagina(novas, false);
+        return;
+    }
+    if (!consulta)
         return;
     const int antes = int(linhas.size());
     QVector<QVector<QVariant>> novas;

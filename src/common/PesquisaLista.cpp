@@ -2,22 +2,50 @@
 #include "ConjuntoRegistros.h"
 #include "Datas.h"
 #include "Dialeto.h"
+#include "FormasBusca.h"
 #include "Mascaras.h"
 #include "NFuncoesADO.h"
 #include "Sistema.h"
+#include <limits>
 
 namespace {
 
 const QString nada = QStringLiteral("(1 = 2)");
+
+// A text column without a stored form is ordered by its folded text (qv_busca: case and
+// accents ignored, "Á" with "A"), read as a column of its own; a masked one (digits) as it is.
+QString ordemDobrada(const PesquisaLista &p)
+{
+    const QString coluna = p.ColunaBusca();
+    if (coluna.isEmpty() || !p.FormaBusca(coluna).isEmpty() || !p.MascaraBusca().isEmpty())
+        return QString();
+    const ColunaRegistro *c = nullptr;
+    for (const ColunaRegistro &k : p.Configuracao().colunas)
+        if (k.coluna.compare(coluna, Qt::CaseInsensitive) == 0)
+            c = &k;
+    if (c && c->Calculada())
+        return QString();
+    const ConjuntoRegistros *l = p.Lista();
+    const bool texto = c && c->tipo != TipoDado::Automatico
+                           ? c->tipo == TipoDado::Texto
+                           : l->Aberto() && l->TemColuna(coluna) && l->Tipo(coluna) == TipoDado::Texto;
+    return texto ? QStringLiteral("qv_busca(%1)").arg(coluna) : QString();
+}
 
 } // namespace
 
 PesquisaLista::PesquisaLista(ConjuntoRegistros *l, const Definicao &d)
     : lista(l), def(d), colunaBusca(d.colunaBusca)
 {
+    if (const TabelaBusca *t = TabelaDeBusca(def.tabela))
+        for (const ::ColunaBusca &c : t->colunas)
+            if (!def.formasBusca.contains(c.coluna.toLower()))
+                def.formasBusca.insert(c.coluna.toLower(), c.forma);
     lista->DefineColunas(def.colunas);
     lista->Ordena(colunaBusca, false);
 }
+
+QString PesquisaLista::FormaBusca(const QString &coluna) const { return def.formasBusca.value(coluna.toLower()); }
 
 const Dialeto &PesquisaLista::dialeto() const { return Dialeto::Para(lista->Banco()); }
 
@@ -84,7 +112,12 @@ QString PesquisaLista::SqlBase() const
                 junta(c.coluna);
         for (const QString &c : def.outrasColunas)
             junta(c);
+        // the place of a row in the list's order
+        if (const QString forma = FormaBusca(colunaBusca); !forma.isEmpty())
+            junta(forma);
     }
+    if (const QString dobra = ordemDobrada(*this); !dobra.isEmpty())
+        campos << dobra + QStringLiteral(" as ") + QLatin1String(ColunaOrdemLista);
     return QStringLiteral("select ") + campos.join(QStringLiteral(", ")) + QStringLiteral(" from ")
            + def.tabela;
 }
@@ -123,12 +156,15 @@ QString PesquisaLista::Condicao(const QString &digitado) const
         const QString procurado = TextoBusca(digitado);
         if (procurado.trimmed().isEmpty())
             return nada + extra;   // nothing but the mask's literals
+        const QString forma = def.buscaPor.contains(this->colunaBusca.toLower()) ? QString() : FormaBusca(this->colunaBusca);
+        if (!forma.isEmpty())
+            return QLatin1Char('(') + SqlContemForma(dialeto().MotorBanco(), def.tabela, forma, procurado) + QLatin1Char(')') + extra;
         return QLatin1Char('(') + dialeto().ContemTexto(colunaBusca, procurado) + QLatin1Char(')') + extra;
     }
     }
 }
 
-QString PesquisaLista::SqlAtual() const
+QString PesquisaLista::FiltroAtual() const
 {
     QString filtro;
     if (todos)
@@ -148,19 +184,64 @@ QString PesquisaLista::SqlAtual() const
         for (qint64 c : incluidos)
             filtro += QStringLiteral(" or (%1 = %2)").arg(def.chave, QString::number(c));
     }
-    QString sql = SqlBase() + QStringLiteral(" where ") + filtro;
+    return filtro;
+}
+
+QString PesquisaLista::SqlAtual() const
+{
+    QString sql = SqlBase() + QStringLiteral(" where ") + FiltroAtual();
     const ColunaRegistro *c = declarada(colunaBusca);
-    if (!colunaBusca.isEmpty() && !(c && c->Calculada()))
-        sql += QStringLiteral(" order by ") + colunaBusca + (descendente ? QStringLiteral(" desc") : QString());
+    if (!colunaBusca.isEmpty() && !(c && c->Calculada())) {
+        const QString forma = FormaBusca(colunaBusca);
+        sql += QStringLiteral(" order by ") + (forma.isEmpty() ? colunaBusca : forma) + (descendente ? QStringLiteral(" desc") : QString());
+    }
     return sql;
 }
 
-bool PesquisaLista::abre()
+// Every listing of a real column is read by pages in the database's order; a
+// calculated column is ordered in memory, as the whole listing read at once.
+bool PesquisaLista::paginavel() const
+{
+    const ColunaRegistro *c = declarada(colunaBusca);
+    return !colunaBusca.isEmpty() && !(c && c->Calculada()) && !def.chave.isEmpty();
+}
+
+ModeloRegistros::Paginacao PesquisaLista::paginacao() const
+{
+    ModeloRegistros::Paginacao p;
+    p.select = SqlBase();
+    p.filtro = FiltroAtual();
+    const QString forma = FormaBusca(colunaBusca);
+    const QString dobra = ordemDobrada(*this);
+    p.ordem = !forma.isEmpty() ? forma : !dobra.isEmpty() ? dobra : colunaBusca;
+    p.colunaOrdem = dobra.isEmpty() ? p.ordem : QLatin1String(ColunaOrdemLista);
+    p.semNulos = !forma.isEmpty() || p.ordem.compare(def.chave, Qt::CaseInsensitive) == 0;
+    p.chave = def.chave;
+    p.descendente = descendente;
+    return p;
+}
+
+bool PesquisaLista::abre(const ModeloRegistros::Ancora &inicio)
 {
     const QString sql = SqlAtual();
     if (!def.arquivoModoTeste.isEmpty())
         GravaArquivoTexto(sql, Sistema::PastaSistema() + def.arquivoModoTeste, true);
-    return lista->Abre(sql);
+    if (!paginavel())
+        return lista->Abre(sql);
+    return lista->AbrePaginas(paginacao(), sql, colunaBusca, inicio);
+}
+
+bool PesquisaLista::vaiParaCodigo(qint64 codigo)
+{
+    if (lista->Localiza(def.chave, codigo, !lista->Paginado()))
+        return true;
+    if (!lista->Paginado())
+        return false;
+    // beyond the rows read: the listing is read again from that row
+    const ModeloRegistros::Ancora a = lista->Fonte()->DaChave(codigo);
+    if (!a.valida || !abre(a))
+        return false;
+    return lista->Localiza(def.chave, codigo, false);
 }
 
 bool PesquisaLista::AbreVazia()
@@ -174,9 +255,27 @@ bool PesquisaLista::AbreVazia()
 bool PesquisaLista::Busca(const QString &digitado)
 {
     if (todos) {
-        if (const QString procurado = TextoBusca(digitado); !procurado.trimmed().isEmpty())
+        const QString procurado = TextoBusca(digitado);
+        if (procurado.trimmed().isEmpty())
+            return true;
+        const QString forma = FormaBusca(colunaBusca);
+        if (forma.isEmpty() || descendente || !lista->Paginado()) {
             lista->LocalizaInicio(colunaBusca, procurado);
-        return true;
+            return true;
+        }
+        // the database finds the first row at or after the folded text in the list's
+        // order; the listing is read again from it when it starts with that text
+        const QString dobrado = ::FormaBusca(procurado);
+        ModeloRegistros::Ancora desde;
+        desde.valor = dobrado;
+        desde.chave = std::numeric_limits<int>::min();
+        desde.valida = true;
+        const ModeloRegistros::Ancora a = lista->Fonte()->Seguinte(desde);
+        if (!a.valida || !a.valor.toString().startsWith(dobrado))
+            return true;
+        if (lista->Localiza(def.chave, a.chave, false))
+            return true;
+        return abre(a);
     }
     texto = digitado;
     filtroProprio.clear();
@@ -211,7 +310,7 @@ bool PesquisaLista::IncluiCodigo(qint64 codigo)
         incluidos.append(codigo);
     if (!abre())
         return false;
-    return lista->Localiza(def.chave, codigo);
+    return vaiParaCodigo(codigo);
 }
 
 bool PesquisaLista::IncluiCodigos(const QList<qint64> &codigos)
@@ -221,7 +320,7 @@ bool PesquisaLista::IncluiCodigos(const QList<qint64> &codigos)
             incluidos.append(c);
     if (!abre())
         return false;
-    return codigos.isEmpty() || lista->Localiza(def.chave, codigos.first());
+    return codigos.isEmpty() || vaiParaCodigo(codigos.first());
 }
 
 bool PesquisaLista::ClicaTitulo(const QString &coluna)
@@ -235,6 +334,9 @@ bool PesquisaLista::ClicaTitulo(const QString &coluna)
         colunaBusca = c ? c->coluna : coluna;
         descendente = false;
     }
+    // the database gives the new order (the whole listing is never read to sort it)
+    if (paginavel())
+        return abre();
     lista->Ordena(colunaBusca, descendente);
     return true;
 }

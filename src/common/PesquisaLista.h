@@ -1,5 +1,6 @@
 #pragma once
 #include "ColunaRegistro.h"
+#include "ModeloRegistros.h"
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -40,6 +41,11 @@ public:
         // The record just saved joins the list also while every row is listed (a list
         // restricted to the session's user still shows a row saved for another one).
         bool incluiGravadoSempre = false;
+        // The stored search form of a column (FormasBusca.h), by column in lower case:
+        // a search on that column compares the folded text with it through the
+        // engine's contains-search index, and the list is ordered by it. Filled from
+        // the table's own forms when 'tabela' is a table that has them.
+        QHash<QString, QString> formasBusca;
     };
 
     PesquisaLista(ConjuntoRegistros *lista, const Definicao &definicao);
@@ -54,6 +60,10 @@ public:
     QString Condicao(const QString &texto) const;
     // The whole text of the listing for the current state.
     QString SqlAtual() const;
+    // Its condition (the part after "where").
+    QString FiltroAtual() const;
+    // The stored search form of a column ("" when it has none).
+    QString FormaBusca(const QString &coluna) const;
 
     // The first, empty listing.
     bool AbreVazia();
@@ -91,7 +101,12 @@ public:
 private:
     const Dialeto &dialeto() const;
     const ColunaRegistro *declarada(const QString &coluna) const;
-    bool abre();
+    bool abre(const ModeloRegistros::Ancora &inicio = {});
+    ModeloRegistros::Paginacao paginacao() const;
+    bool paginavel() const;
+    // After a reading: the cursor on the row of that code, the listing read again from
+    // that row when it is not among the rows read.
+    bool vaiParaCodigo(qint64 codigo);
 
     ConjuntoRegistros *lista;
     Definicao def;

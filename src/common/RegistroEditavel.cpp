@@ -1,4 +1,5 @@
 #include "RegistroEditavel.h"
+#include "FormasBusca.h"
 #include "ConjuntoRegistros.h"
 #include "Dialeto.h"
 #include "GanchosAcesso.h"
@@ -148,6 +149,9 @@ void RegistroEditavel::Foco(const QString &c) { emit focoPedido(c); }
 
 bool RegistroEditavel::lida(const QString &c) const
 {
+    // the stored search forms are the database's to write; the list's folded order is no column
+    if (EhFormaBusca(def.tabela, c) || ehColuna(c, QLatin1String(ColunaOrdemLista)))
+        return true;
     for (const QString &l : def.colunasLidas)
         if (ehColuna(l, c))
             return true;

@@ -1,4 +1,5 @@
 #include "AtualizaBandoDados.h"
+#include "FormasBuscaEsquema.h"
 #include "CargaInicial.h"
 #include "Configuracoes.h"
 #include "DefinicoesTabelas.h"
@@ -210,6 +211,10 @@ QList<Passo> montaPassos()
               {Op(QStringLiteral("índices únicos da agenda telefônica"), [](const QSqlDatabase &db) {
                   return indicesValores(db, {QStringLiteral("Empresas")});
               })}});
+    // The stored search forms of the phone book's names (FormasBuscaEsquema).
+    p.append({"16/12/2026 14:00", true,
+              {Op(QStringLiteral("formas de busca da agenda telefônica"),
+                  [](const QSqlDatabase &db) { return InstalaFormasBusca(db, QStringLiteral("Empresas")); })}});
     return p;
 }
 

@@ -1,4 +1,5 @@
 #include "AtualizaBandoDadosVestalia.h"
+#include "FormasBuscaEsquema.h"
 #include "DefinicoesTabelas.h"
 #include "Dialeto.h"
 #include "Mensagens.h"
@@ -232,6 +233,15 @@ QList<Passo> montaPassos()
                              return true;
                          });
     p.append(indices);
+    // The stored search forms of the patients' and companies' names, the doctors' names
+    // and the exam types' descriptions, with their indexes (FormasBuscaEsquema). The
+    // phone book's forms come with the core chain, which on a new database runs before
+    // pg_trgm exists: its trigram indexes are made here.
+    Passo formas{"16/12/2026 11:00", true, {}};
+    for (const char *t : {"Clientes", "Fornecedores", "TiposExames", "Empresas"})
+        formas.operacoes << Op(QStringLiteral("formas de busca de %1").arg(QLatin1String(t)),
+                               [t](const QSqlDatabase &db) { return InstalaFormasBusca(db, QLatin1String(t)); });
+    p.append(formas);
     return p;
 }
 

@@ -1,4 +1,6 @@
 #include "DefinicoesTabelas.h"
+#include "FormasBusca.h"
+#include "FormasBuscaEsquema.h"
 #include "Dialeto.h"
 #include "NFuncoesADO.h"
 #include "OperacoesEsquema.h"
@@ -474,7 +476,8 @@ bool CriaTabelaDefinida(const DefinicaoTabela &def, const QSqlDatabase &db)
         if (!existe || (!*existe && !ExecutaSql(i.SqlCria(def.nome), db)))
             return false;
     }
-    return true;
+    // the stored search forms of its names belong to the table's shape
+    return !TabelaDeBusca(def.nome) || InstalaFormasBusca(db, def.nome);
 }
 
 bool CriaTabelaDefinida(const QString &tabela, const QSqlDatabase &db)

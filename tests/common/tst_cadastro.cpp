@@ -310,10 +310,12 @@ void TstCadastro::listaLongaEmLotes()
     // scrolling reads the next chunk
     f->Pesquisa()->Grade()->scrollToBottom();
     QTRY_VERIFY(lista->Quantidade() > ModeloRegistros::TamanhoLote);
-    // ordering in memory takes every row
+    // a new order is asked of the database: its first chunk, the rest as the grid scrolls
     clicaTitulo(f, QStringLiteral("TTCodigo"));
-    QCOMPARE(lista->Quantidade(), 600);
+    QCOMPARE(lista->Quantidade(), ModeloRegistros::TamanhoLote);
     QCOMPARE(codigosNaGrade(f).first(), 1);
+    lista->Ultimo();
+    QCOMPARE(lista->Quantidade(), 600);
     QCOMPARE(codigosNaGrade(f).last(), 600);
 }
 
@@ -355,7 +357,9 @@ void TstCadastro::ordemPorTitulo()
         if (!p.titulo.isEmpty())
             QVERIFY2(caixaBusca(f)->hasFocus(), qPrintable(onde));
     }
-    QCOMPARE(f->Registro()->Lista()->Sql(), antes);   // sorted in memory, never read again
+    // each order asked of the database (the listing read again, never sorted in memory)
+    QVERIFY(antes.endsWith(QLatin1String("order by TTDescricao")));
+    QVERIFY(f->Registro()->Lista()->Sql().endsWith(QLatin1String("order by TTCodigo")));
 
     // columns alternate: the 1st and 3rd shown in the "info" colour, the 2nd in the window's
     GradeRegistros *g = f->Pesquisa()->Grade();

@@ -234,7 +234,7 @@ private slots:
             << "alter table Parametros rename column UltimaAtualizacao to UltimaAtualizacaoX"
             << "alter table Parametros rename column UltimaAtualizacaoX to UltimaAtualizacao";
         QTest::newRow("carimbo nulo") << "update Parametros set UltimaAtualizacao = null"
-                                      << "update Parametros set UltimaAtualizacao = '2026-12-16 12:00:00'";
+                                      << "update Parametros set UltimaAtualizacao = '2026-12-16 14:00:00'";
     }
     void carimboIlegivelNaoMexeEmNada()
     {
@@ -261,7 +261,7 @@ private slots:
         MensageiroRoteiro mensagens;
         QVERIFY(AtualizaTabelasVestalia(db));
         QCOMPARE(Linhas(db, QStringLiteral("select UltimaVersaoVestalia from ParametrosVestalia")), QStringList{"1"});
-        QCOMPARE(carimboEdicao(), LeCarimbo(QStringLiteral("2026-12-16 10:00:00")));
+        QCOMPARE(carimboEdicao(), LeCarimbo(QStringLiteral("2026-12-16 11:00:00")));
         QStringList datas;
         for (const Passo &p : PassosEdicao())
             if (!p.data.isEmpty())
@@ -302,8 +302,9 @@ private slots:
                                               "from Cidades where CidCodigo > 90000 order by CidCodigo");
         MensageiroRoteiro mensagens;
         QVERIFY(AtualizaTabelasVestalia(db));
-        QCOMPARE(passosAplicados(), (QStringList{QStringLiteral("16/12/2026 09:00"), QStringLiteral("16/12/2026 10:00")}));
-        QCOMPARE(carimboEdicao(), LeCarimbo(QStringLiteral("2026-12-16 10:00:00")));
+        QCOMPARE(passosAplicados(), (QStringList{QStringLiteral("16/12/2026 09:00"), QStringLiteral("16/12/2026 10:00"),
+                                              QStringLiteral("16/12/2026 11:00")}));
+        QCOMPARE(carimboEdicao(), LeCarimbo(QStringLiteral("2026-12-16 11:00:00")));
         QCOMPARE(Linhas(db, paises),
                  (QStringList{"BRASIL:1058", "BRASIL:1058", "ARGENTINA:32", "CHILE:", "  BRASIL :1058"}));
         QVERIFY(!ColunasDoBanco(db, QStringLiteral("Cidades")).contains(QStringLiteral("ddd")));
@@ -312,7 +313,7 @@ private slots:
         const QStringList antes = Retrato(db, {QStringLiteral("ParametrosVestalia")});
         QVERIFY(AtualizaTabelasVestalia(db));
         QCOMPARE(Retrato(db, {QStringLiteral("ParametrosVestalia")}), antes);
-        QCOMPARE(carimboEdicao(), LeCarimbo(QStringLiteral("2026-12-16 10:00:00")));
+        QCOMPARE(carimboEdicao(), LeCarimbo(QStringLiteral("2026-12-16 11:00:00")));
         QCOMPARE(mensagens.mensagens.size(), 0);
         QVERIFY(Executa(db, QStringLiteral("delete from Cidades where CidCodigo > 90000")));
     }
@@ -438,7 +439,7 @@ private slots:
         QVERIFY(PreparaBancoDeDados(db));
         QCOMPARE(mensagens.mensagens.size(), 0);
         QVERIFY(!rastro.contains(QStringLiteral("adiado 16/12/2026 10:00")));
-        QCOMPARE(carimbo(), LeCarimbo(QStringLiteral("2026-12-16 12:00:00")));
+        QCOMPARE(carimbo(), LeCarimbo(QStringLiteral("2026-12-16 14:00:00")));
         QCOMPARE(existentes(), indices);
         QVERIFY(Executa(db, QStringLiteral("delete from Clientes where CliCodigo > 900")));
         QVERIFY(Executa(db, QStringLiteral("delete from Usuarios where CodUsuario > 900")));
@@ -482,7 +483,7 @@ private slots:
         MensageiroRoteiro mensagens;
         QVERIFY(PreparaBancoDeDados(db));
         QCOMPARE(mensagens.mensagens.size(), 0);
-        QCOMPARE(carimbo(), LeCarimbo(QStringLiteral("2026-12-16 12:00:00")));
+        QCOMPARE(carimbo(), LeCarimbo(QStringLiteral("2026-12-16 14:00:00")));
         QCOMPARE(existentes(), indices);
         QVERIFY(Executa(db, QStringLiteral("delete from Fornecedores where ForCod > 900000")));
         QVERIFY(Executa(db, QStringLiteral("delete from TiposExames where TECodigo > 900000")));
@@ -513,9 +514,9 @@ private slots:
         QCOMPARE(Linhas(d, QStringLiteral("select count(*) - count(distinct Descricao) from CargosTelas")), QStringList{"0"});
         QCOMPARE(Linhas(d, QStringLiteral("select count(*) from ParametrosVestalia")), QStringList{"1"});
         QCOMPARE(LeCarimbo(Valor(d, QStringLiteral("select UltimaAtualizacao from Parametros"))),
-                 LeCarimbo(QStringLiteral("2026-12-16 12:00:00")));
+                 LeCarimbo(QStringLiteral("2026-12-16 14:00:00")));
         QCOMPARE(LeCarimbo(Valor(d, QStringLiteral("select UltimaAtualizacaoVestalia from ParametrosVestalia"))),
-                 LeCarimbo(QStringLiteral("2026-12-16 10:00:00")));
+                 LeCarimbo(QStringLiteral("2026-12-16 11:00:00")));
         QCOMPARE(Valor(d, QStringLiteral("select UltimaVersao from Parametros")), QStringLiteral("1903141730"));
         QCOMPARE(Valor(d, QStringLiteral("select count(*) from LogErroSistema")), QStringLiteral("0"));
     }
@@ -540,7 +541,7 @@ private slots:
         QSqlDatabase clinica = QSqlDatabase::database(nome);
         QVERIFY(Dialeto::Para(clinica).PreparaConexao(clinica));
         const QString indice = Dialeto::Para(clinica).SqlExisteIndice(QStringLiteral("Clientes"),
-                                                                       QStringLiteral("IX_Clientes_CliNome_Busca"));
+                                                                       QStringLiteral("IX_Clientes_CliNomeBusca_Trgm"));
         const QString carimbo = QStringLiteral("select UltimaAtualizacaoVestalia from ParametrosVestalia");
         {
             MensageiroRoteiro msg;
@@ -568,7 +569,7 @@ private slots:
             QCOMPARE(msg.Quantos(Mensageiro::Tipo::Erro), 0);
         }
         // every later step runs once the right is there
-        QCOMPARE(LeCarimbo(Valor(novo.db, carimbo)), LeCarimbo(QStringLiteral("2026-12-16 10:00:00")));
+        QCOMPARE(LeCarimbo(Valor(novo.db, carimbo)), LeCarimbo(QStringLiteral("2026-12-16 11:00:00")));
         QCOMPARE(Valor(novo.db, indice), QStringLiteral("1"));
         clinica.close();
         clinica = QSqlDatabase();

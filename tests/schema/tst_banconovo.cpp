@@ -1,5 +1,6 @@
 #include "AuxiliarEsquema.h"
 #include "BancoTeste.h"
+#include "FormasBusca.h"
 #include "Configuracoes.h"
 #include "Dialeto.h"
 #include "EsquemaEsperado.h"
@@ -87,7 +88,11 @@ private slots:
     {
         QFETCH(QString, linha);
         const QString tabela = linha.section(QLatin1Char(':'), 0, 0);
-        const QMap<QString, QString> esperado = esperadas(linha);
+        QMap<QString, QString> esperado = esperadas(linha);
+        // the stored search forms of its names, kept by the database
+        if (const TabelaBusca *t = TabelaDeBusca(tabela))
+            for (const ColunaBusca &c : t->colunas)
+                esperado.insert(c.forma.toLower(), QStringLiteral("?"));
         const QMap<QString, QString> real = ColunasDoBanco(db, tabela);
         QCOMPARE(real.keys(), esperado.keys());
         for (auto it = esperado.cbegin(); it != esperado.cend(); ++it) {
@@ -108,6 +113,11 @@ private slots:
         QStringList esperadas;
         for (const char *l : EsquemaEsperado)
             esperadas << QString::fromUtf8(l).section(QLatin1Char(':'), 0, 0).toLower();
+        // on SQLite the FTS5 table of each table's stored search forms, with its own tables
+        if (sqlite())
+            for (const TabelaBusca &t : TabelasBusca())
+                for (const char *s : {"", "_config", "_content", "_data", "_docsize", "_idx"})
+                    esperadas << t.Fts().toLower() + QLatin1String(s);
         esperadas.sort();
         QCOMPARE(TabelasDoBanco(db), esperadas);
     }
@@ -251,10 +261,10 @@ private slots:
     {
         QCOMPARE(Valor(db, QStringLiteral("select UltimaVersao from Parametros")), QStringLiteral("1903141730"));
         QCOMPARE(LeCarimbo(Valor(db, QStringLiteral("select UltimaAtualizacao from Parametros"))),
-                 LeCarimbo(QStringLiteral("2026-12-16 12:00:00")));
+                 LeCarimbo(QStringLiteral("2026-12-16 14:00:00")));
         QCOMPARE(Linhas(db, QStringLiteral("select UltimaVersaoVestalia from ParametrosVestalia")), QStringList{"1"});
         QCOMPARE(LeCarimbo(Valor(db, QStringLiteral("select UltimaAtualizacaoVestalia from ParametrosVestalia"))),
-                 LeCarimbo(QStringLiteral("2026-12-16 10:00:00")));
+                 LeCarimbo(QStringLiteral("2026-12-16 11:00:00")));
     }
 
     void primeirasLinhas_data()

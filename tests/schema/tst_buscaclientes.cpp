@@ -2,22 +2,24 @@
 #include "AuxiliarEsquema.h"
 #include "BancoTeste.h"
 #include "Dialeto.h"
+#include "FormasBusca.h"
 #include "MensageiroRoteiro.h"
 #include "MotorAtualizacao.h"
 #include "PreparaBanco.h"
 #include "Sistema.h"
 #include <QTest>
 
-// The edition step that lets the contains-search of the patient and company lists use
-// an index: a trigram index of qv_busca(CliNome) on PostgreSQL, nothing on SQLite. The
-// searches built by Dialeto::ContemTexto return the same rows with or without it.
+// The edition steps that let the contains-search of the patient and company lists use an
+// index: the stored search form of CliNome with a trigram index on PostgreSQL, an FTS5
+// trigram table on SQLite. The lists' search on the stored form returns the rows the
+// folding function (Dialeto::ContemTexto) returns, with or without the index.
 class TstBuscaClientes : public QObject
 {
     Q_OBJECT
 
     BancoTeste *banco = nullptr;
     QSqlDatabase db;
-    const QString indice = QStringLiteral("ix_clientes_clinome_busca");
+    const QString indice = QStringLiteral("ix_clientes_clinomebusca_trgm");
 
     static bool postgres() { return BancoTeste::MotorEmTeste() == Motor::PostgreSQL; }
 
@@ -53,11 +55,20 @@ class TstBuscaClientes : public QObject
             "(5, 'F', 'ANA 100% SAÚDE'), (6, 'F', 'SEBASTIÃO CONCEICAO'), (7, 'F', 'ANTÔNIO SILVEIRA')"));
     }
 
-    // Codes of the patients a typed text finds, as the list runs the search.
+    // The list's condition for a typed text: the stored form.
+    static QString condicao(const QSqlDatabase &d, const QString &digitado)
+    {
+        return SqlContemForma(Dialeto::Para(d).MotorBanco(), QStringLiteral("Clientes"), QStringLiteral("CliNomeBusca"), digitado);
+    }
+    // Codes of the patients a typed text finds, as the list runs the search; the folding
+    // function finds the same ones.
     static QStringList busca(const QSqlDatabase &d, const QString &digitado)
     {
-        return Linhas(d, QStringLiteral("select CliCodigo from Clientes where CliPFPJ = 'F' and (%1) order by CliCodigo")
-                             .arg(Dialeto::Para(d).ContemTexto(QStringLiteral("CliNome"), digitado)));
+        const QString sql = QStringLiteral("select CliCodigo from Clientes where CliPFPJ = 'F' and (%1) order by CliCodigo");
+        const QStringList r = Linhas(d, sql.arg(condicao(d, digitado)));
+        if (Linhas(d, sql.arg(Dialeto::Para(d).ContemTexto(QStringLiteral("CliNome"), digitado))) != r)
+            return {QStringLiteral("difere da função")};
+        return r;
     }
 
 private slots:
@@ -87,10 +98,14 @@ private slots:
         if (postgres()) {
             QCOMPARE(indices.filter(indice).size(), 1);
             const QString def = indices.filter(indice).value(0);
-            QVERIFY2(def.contains(QLatin1String("USING gin (qv_busca((clinome)::text) gin_trgm_ops)")), qPrintable(def));
+            QVERIFY2(def.contains(QLatin1String("USING gin (clinomebusca gin_trgm_ops)")), qPrintable(def));
+            QCOMPARE(indices.filter(QStringLiteral("ix_clientes_clinome_busca")).size(), 0);
         } else {
-            QCOMPARE(indices, (QStringList{QStringLiteral("uk_clientes"), QStringLiteral("uk_clientes_cnpj"),
-                                           QStringLiteral("uk_clientes_cpf")}));
+            QCOMPARE(indices, (QStringList{QStringLiteral("ix_clientes_clinomebusca"),
+                                           QStringLiteral("ix_clientes_clinomefantasiabusca"), QStringLiteral("uk_clientes"),
+                                           QStringLiteral("uk_clientes_cnpj"), QStringLiteral("uk_clientes_cpf")}));
+            QCOMPARE(Valor(db, QStringLiteral("select count(*) from sqlite_schema where name = 'Clientes_Busca'")),
+                     QStringLiteral("1"));
         }
     }
 
@@ -114,17 +129,19 @@ private slots:
         QCOMPARE(busca(db, digitado), codigos);
         if (!postgres())
             return;
-        // Only a bitmap scan of the trigram index is left to the planner.
-        QVERIFY(Executa(db, QStringLiteral("set enable_seqscan = off")));
-        QVERIFY(Executa(db, QStringLiteral("set enable_indexscan = off")));
+        // Only a bitmap scan of the trigram index is left to the planner (the b-tree of the
+        // list's order is dropped inside a unit that is rolled back).
+        QVERIFY(Executa(db, QStringLiteral("begin")));
+        QVERIFY(Executa(db, QStringLiteral("drop index ix_clientes_clinomebusca")));
+        QVERIFY(Executa(db, QStringLiteral("set local enable_seqscan = off")));
+        QVERIFY(Executa(db, QStringLiteral("set local enable_indexscan = off")));
         const QStringList comIndice = busca(db, digitado);
         const QString plano = Linhas(db, QStringLiteral("explain select CliCodigo from Clientes where %1")
-                                             .arg(Dialeto::Para(db).ContemTexto(QStringLiteral("CliNome"), digitado)))
+                                             .arg(condicao(db, digitado)))
                                   .join(QLatin1Char('\n'));
-        QVERIFY(Executa(db, QStringLiteral("reset enable_seqscan")));
-        QVERIFY(Executa(db, QStringLiteral("reset enable_indexscan")));
+        QVERIFY(Executa(db, QStringLiteral("rollback")));
         QCOMPARE(comIndice, codigos);
-        if (DobraParaBusca(digitado).size() >= 3)
+        if (FormaBusca(digitado).size() >= 3)
             QVERIFY2(plano.contains(indice), qPrintable(plano));
     }
 
