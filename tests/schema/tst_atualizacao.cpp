@@ -355,15 +355,15 @@ private slots:
             rastro.clear();
             MensageiroRoteiro mensagens;
             QVERIFY(AtualizaTabelasVestalia(db));
-            QCOMPARE(passosAplicados(), QStringList{QStringLiteral("16/12/2026 10:00")});
-            QCOMPARE(carimboEdicao(), LeCarimbo(QStringLiteral("2026-12-16 10:00:00")));
+            QCOMPARE(passosAplicados(), (QStringList{QStringLiteral("16/12/2026 10:00"), QStringLiteral("16/12/2026 11:00")}));
+            QCOMPARE(carimboEdicao(), LeCarimbo(QStringLiteral("2026-12-16 11:00:00")));
             QCOMPARE(Linhas(db, agendados), esperado);
             QCOMPARE(existentes(), indices);
             QCOMPARE(mensagens.mensagens.size(), 0);
             QVERIFY(Executa(db, QStringLiteral("update ParametrosVestalia set UltimaAtualizacaoVestalia = '2026-12-16 09:00:00'")));
         }
         QVERIFY(!Executa(db, QStringLiteral("insert into AgendaMedicaExames (AgMedCod, AgMedExSeq, TECodigo) values (9002, 2, 5)")));
-        QVERIFY(Executa(db, QStringLiteral("update ParametrosVestalia set UltimaAtualizacaoVestalia = '2026-12-16 10:00:00'")));
+        QVERIFY(Executa(db, QStringLiteral("update ParametrosVestalia set UltimaAtualizacaoVestalia = '2026-12-16 11:00:00'")));
         QVERIFY(Executa(db, QStringLiteral("delete from AgendaMedicaExames where AgMedCod > 9000")));
     }
 
