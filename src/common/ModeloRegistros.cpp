@@ -221,6 +221,38 @@ bool ModeloRegistros::lePagina(const QString &condicao, bool desc, int limite, Q
     return true;
 }
 
+// Every row on one side of a place, read by one statement and handed over a page at a
+// time: a statement per page would look for every match of the filter again each time
+// (a contains-search of a common name has as many matches as the list has pages).
+// Towards the start the rows come nearest first, and each page is put before the others.
+void ModeloRegistros::leAteOFim(const QString &condicao, bool paraTras)
+{
+    const bool desc = paraTras ? !pag.descendente : pag.descendente;
+    const QString texto = sqlPagina(condicao, desc, 0);
+    ultimaPagina = texto;
+    QSqlQuery q(banco);
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!ExecutaConsulta(banco, q, texto)) {
+        TrataFalhaSql(banco, texto, q.lastError(), QString(), true, true);
+        return;
+    }
+    QVector<QVector<QVariant>> novas;
+    novas.reserve(TamanhoLote);
+    auto entrega = [&] {
+        if (paraTras)
+            std::reverse(novas.begin(), novas.end());
+        acrescentaPagina(novas, paraTras);
+        novas.clear();
+    };
+    while (q.next()) {
+        novas.append(leLinha(q));
+        if (novas.size() == TamanhoLote)
+            entrega();
+    }
+    entrega();
+}
+
 ModeloRegistros::Ancora ModeloRegistros::ancoraDaLinha(const QVector<QVariant> &l) const
 {
     Ancora a;
@@ -423,10 +455,17 @@ const QVector<QVariant> &ModeloRegistros::linha(int l) const
 void ModeloRegistros::CarregaTudo()
 {
     if (paginado) {
-        while (anteriores && LeAnteriores() > 0) {
+        if (aberto && anteriores) {
+            const Ancora desde = paginas.isEmpty() ? comeco : paginas.first().primeira;
+            leAteOFim(condicaoApos(desde, !pag.descendente, false), true);
+            anteriores = false;
         }
-        while (!fim)
-            fetchMore();
+        if (aberto && !fim) {
+            leAteOFim(paginas.isEmpty() ? (comeco.valida ? condicaoApos(comeco, pag.descendente, true) : QString())
+                                        : condicaoApos(paginas.last().ultima, pag.descendente, false),
+                      false);
+            fim = true;
+        }
         return;
     }
     if (!consulta)

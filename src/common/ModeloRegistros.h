@@ -130,6 +130,7 @@ private:
     QString ordemSql(bool descendente) const;
     bool lePagina(const QString &condicao, bool descendente, int limite, QVector<QVector<QVariant>> *saida) const;
     void acrescentaPagina(const QVector<QVector<QVariant>> &novas, bool noInicio);
+    void leAteOFim(const QString &condicao, bool paraTras);
     void garante(int linha) const;
     void libera() const;
     const QVector<QVariant> &linha(int l) const;
