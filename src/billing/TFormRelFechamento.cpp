@@ -159,11 +159,11 @@ bool MontaEspelho(TipoFechamento tipo, const FiltroEspelho &f, const QSqlDatabas
         r.colunas = {{QStringLiteral("Exame"), 4}, {QStringLiteral("Quantidade"), 1, Qt::AlignRight},
                      {QStringLiteral("Total"), 1.4, Qt::AlignRight}};
     else
-        r.colunas = {{QStringLiteral("Exame"), 3},
-                     {QStringLiteral("Pacote Qtde."), 1, Qt::AlignRight},
-                     {QStringLiteral("Pacote Valor"), 1.2, Qt::AlignRight},
-                     {QStringLiteral("Qtde. realizado"), 1.2, Qt::AlignRight},
-                     {QStringLiteral("Excedente Qtde."), 1.2, Qt::AlignRight},
+        r.colunas = {{QStringLiteral("Exame"), 2},
+                     {QStringLiteral("Pacote Qtde."), 1.4, Qt::AlignRight},
+                     {QStringLiteral("Pacote Valor"), 1.3, Qt::AlignRight},
+                     {QStringLiteral("Qtde. realizado"), 1.6, Qt::AlignRight},
+                     {QStringLiteral("Excedente Qtde."), 1.7, Qt::AlignRight},
                      {QStringLiteral("Valor unt."), 1.1, Qt::AlignRight},
                      {QStringLiteral("Subtotal"), 1.2, Qt::AlignRight},
                      {QStringLiteral("Total"), 1.3, Qt::AlignRight}};
