@@ -157,8 +157,10 @@ QString PesquisaLista::Condicao(const QString &digitado) const
         if (procurado.trimmed().isEmpty())
             return nada + extra;   // nothing but the mask's literals
         const QString forma = def.buscaPor.contains(this->colunaBusca.toLower()) ? QString() : FormaBusca(this->colunaBusca);
-        if (!forma.isEmpty())
-            return QLatin1Char('(') + SqlContemForma(dialeto().MotorBanco(), def.tabela, forma, procurado) + QLatin1Char(')') + extra;
+        if (!forma.isEmpty()) {
+            const QSqlDatabase banco = lista->Banco();
+            return QLatin1Char('(') + SqlContemForma(dialeto().MotorBanco(), def.tabela, forma, procurado, &banco) + QLatin1Char(')') + extra;
+        }
         return QLatin1Char('(') + dialeto().ContemTexto(colunaBusca, procurado) + QLatin1Char(')') + extra;
     }
     }

@@ -1,6 +1,8 @@
 #include "FormasBusca.h"
 #include "Dialeto.h"
 
+#include <QSqlQuery>
+
 namespace {
 
 // Accented letters first (to their letter without accent, upper case), then the letters
@@ -100,7 +102,8 @@ QString SqlEtapaFormaBusca(Motor motor, int etapa, const QString &expressao)
     return e;
 }
 
-QString SqlContemForma(Motor motor, const QString &tabela, const QString &forma, const QString &digitado)
+QString SqlContemForma(Motor motor, const QString &tabela, const QString &forma, const QString &digitado,
+                       const QSqlDatabase *db)
 {
     const QString dobrado = FormaBusca(digitado);
     if (motor == Motor::PostgreSQL) {
@@ -116,8 +119,18 @@ QString SqlContemForma(Motor motor, const QString &tabela, const QString &forma,
         // the FTS5 trigram table: a quoted phrase is a substring of the column
         QString frase = dobrado;
         frase.replace(QLatin1Char('"'), QLatin1String("\"\""));
-        return QStringLiteral("%1 in (select rowid from %2 where %2 match %3)")
-            .arg(t->chave, t->Fts(), TextoSQL(QStringLiteral("%1 : \"%2\"").arg(forma, frase)));
+        const QString match = QStringLiteral("%1 match %2")
+                                  .arg(t->Fts(), TextoSQL(QStringLiteral("%1 : \"%2\"").arg(forma, frase)));
+        constexpr int muitas = 2000;
+        if (db && db->isOpen()) {
+            QSqlQuery q(*db);
+            q.setForwardOnly(true);
+            if (q.exec(QStringLiteral("select count(*) from (select rowid from %1 where %2 limit %3)")
+                           .arg(t->Fts(), match, QString::number(muitas)))
+                && q.next() && q.value(0).toInt() >= muitas)
+                return QStringLiteral("instr(%1, %2) > 0").arg(forma, TextoSQL(dobrado));
+        }
+        return QStringLiteral("%1 in (select rowid from %2 where %3)").arg(t->chave, t->Fts(), match);
     }
     // fewer than three characters: the stored forms are read, with no function of the program
     return QStringLiteral("instr(%1, %2) > 0").arg(forma, TextoSQL(dobrado));

@@ -1,4 +1,6 @@
 #pragma once
+
+#include <QSqlDatabase>
 #include "ConfigConexao.h"
 #include <QList>
 #include <QString>
@@ -52,8 +54,12 @@ QString SqlEtapaFormaBusca(Motor motor, int etapa, const QString &expressao);
 // "The stored form contains the typed text" (the text folded by FormaBusca and quoted
 // here): on PostgreSQL a LIKE with % and _ taken literally (the trigram index); on
 // SQLite a MATCH of a quoted phrase on the table's FTS5 table from three characters on,
-// below that instr() over the stored form.
-QString SqlContemForma(Motor motor, const QString &tabela, const QString &forma, const QString &digitado);
+// below that instr() over the stored form. Given the connection, SQLite first counts the
+// phrase's matches up to a cap: a text found that often (a common surname) is looked for
+// with instr() along the list's ordered index instead, which reaches a page of matches
+// after a few rows, where the phrase would gather and sort every match first.
+QString SqlContemForma(Motor motor, const QString &tabela, const QString &forma, const QString &digitado,
+                       const QSqlDatabase *db = nullptr);
 
 // The column a list reads for its order when that order is a text column folded by the
 // query (qv_busca): never written.

@@ -282,6 +282,23 @@ private slots:
         l.Anterior();
         QCOMPARE(l.Linha(), linha - 1);
         QVERIFY(!FormaBusca(l.Valor(QStringLiteral("CliNome")).toString()).startsWith(QStringLiteral("IX 5")));
+
+        // a text found thousands of times and one found a few times: the same rows as a
+        // plain comparison of the stored forms (SQLite looks for the common one along the
+        // ordered index, for the rare one through the trigram table)
+        for (const char *texto : {"ax ", "x 100"}) {
+            const QString dobrado = FormaBusca(QString::fromUtf8(texto));
+            const QStringList esperado = Linhas(db(), QStringLiteral("select CliCodigo from Clientes where CliPFPJ = 'F' "
+                                                                     "and CliNomeBusca like '%%1%' order by CliCodigo").arg(dobrado));
+            QVERIFY(!esperado.isEmpty());
+            QCOMPARE(busca(QString::fromUtf8(texto)), esperado);
+            if (BancoTeste::MotorEmTeste() == Motor::SQLite) {
+                ConjuntoRegistros l2(db());
+                PesquisaLista p2(&l2, pacientes());
+                QVERIFY(p2.Busca(QString::fromUtf8(texto)));
+                QCOMPARE(p2.SqlAtual().contains(QLatin1String(" match ")), esperado.size() < 2000);
+            }
+        }
         QVERIFY(Executa(db(), QStringLiteral("delete from Clientes where CliCodigo > 1000")));
     }
 };
