@@ -1,4 +1,5 @@
 #include "CopiaBanco.h"
+#include "DialetoSqlite.h"
 #include "Dialeto.h"
 #include <QDir>
 #include <QFile>
@@ -25,13 +26,7 @@ QList<ComandoExterno> &comandos()
 
 bool postgres(const QSqlDatabase &db) { return Dialeto::Para(db).MotorBanco() == Motor::PostgreSQL; }
 
-sqlite3 *handleSqlite(const QSqlDatabase &db)
-{
-    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(h.data());
-}
+sqlite3 *handleSqlite(const QSqlDatabase &db) { return HandleSqlite(db); }
 
 QString copiaSqlite(const QSqlDatabase &db, const QString &destino, const Vivo &vivo, const Progresso &progresso)
 {

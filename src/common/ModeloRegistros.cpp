@@ -205,17 +205,24 @@ QString ModeloRegistros::sqlPagina(const QString &condicao, bool desc, int limit
     return t;
 }
 
-bool ModeloRegistros::lePagina(const QString &condicao, bool desc, int limite, QVector<QVector<QVariant>> *saida) const
+bool ModeloRegistros::abrePagina(QSqlQuery &q, const QString &condicao, bool desc, int limite) const
 {
     const QString texto = sqlPagina(condicao, desc, limite);
     ultimaPagina = texto;
-    QSqlQuery q(banco);
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!ExecutaConsulta(banco, q, texto)) {
         TrataFalhaSql(banco, texto, q.lastError(), QString(), true, true);
         return false;
     }
+    return true;
+}
+
+bool ModeloRegistros::lePagina(const QString &condicao, bool desc, int limite, QVector<QVector<QVariant>> *saida) const
+{
+    QSqlQuery q(banco);
+    if (!abrePagina(q, condicao, desc, limite))
+        return false;
     while (q.next())
         saida->append(leLinha(q));
     return true;
@@ -227,16 +234,9 @@ bool ModeloRegistros::lePagina(const QString &condicao, bool desc, int limite, Q
 // Towards the start the rows come nearest first, and each page is put before the others.
 void ModeloRegistros::leAteOFim(const QString &condicao, bool paraTras)
 {
-    const bool desc = paraTras ? !pag.descendente : pag.descendente;
-    const QString texto = sqlPagina(condicao, desc, 0);
-    ultimaPagina = texto;
     QSqlQuery q(banco);
-    q.setForwardOnly(true);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!ExecutaConsulta(banco, q, texto)) {
-        TrataFalhaSql(banco, texto, q.lastError(), QString(), true, true);
+    if (!abrePagina(q, condicao, paraTras ? !pag.descendente : pag.descendente, 0))
         return;
-    }
     QVector<QVector<QVariant>> novas;
     novas.reserve(TamanhoLote);
     auto entrega = [&] {

@@ -128,6 +128,7 @@ private:
     Ancora primeiraLinha(const QString &condicao) const;
     QString condicaoApos(const Ancora &a, bool descendente, bool inclusiva) const;
     QString ordemSql(bool descendente) const;
+    bool abrePagina(QSqlQuery &q, const QString &condicao, bool descendente, int limite) const;
     bool lePagina(const QString &condicao, bool descendente, int limite, QVector<QVector<QVariant>> *saida) const;
     void acrescentaPagina(const QVector<QVector<QVariant>> &novas, bool noInicio);
     void leAteOFim(const QString &condicao, bool paraTras);

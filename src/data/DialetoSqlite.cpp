@@ -118,11 +118,17 @@ QString unidade(Dialeto::Unidade u)
 
 } // namespace
 
+sqlite3 *HandleSqlite(const QSqlDatabase &db)
+{
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(h.data());
+}
+
 bool DialetoSqlite::PreparaConexao(QSqlDatabase &db, QSqlError *erro) const
 {
-    const QVariant h = db.driver()->handle();
-    sqlite3 *s = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(h.data())
-                                                                        : nullptr;
+    sqlite3 *s = HandleSqlite(db);
     if (!s) {
         if (erro)
             *erro = QSqlError(QStringLiteral("the connection is not open"), QString(), QSqlError::ConnectionError);

@@ -1,6 +1,11 @@
 #pragma once
 #include "Dialeto.h"
 
+struct sqlite3;
+
+// The SQLite handle of an open connection of the Qt driver (null for another engine).
+sqlite3 *HandleSqlite(const QSqlDatabase &db);
+
 class DialetoSqlite : public Dialeto
 {
 public:

@@ -1,4 +1,5 @@
 #include "EsperaBanco.h"
+#include "DialetoSqlite.h"
 #include "Configuracoes.h"
 #include "Dialeto.h"
 #include "LimitesTempo.h"
@@ -15,10 +16,7 @@ sqlite3 *handleSqlite(const QSqlDatabase &db)
 {
     if (!db.isOpen() || Dialeto::Para(db).MotorBanco() != Motor::SQLite)
         return nullptr;
-    const QVariant h = db.driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(h.data());
+    return HandleSqlite(db);
 }
 
 // Between two tries for the lock.

@@ -1,4 +1,5 @@
 #include "LimitesTempo.h"
+#include "DialetoSqlite.h"
 #include "Configuracoes.h"
 #include "Dialeto.h"
 #include <QHash>
@@ -45,13 +46,7 @@ QHash<QString, EstadoLimites> &estados()
 
 bool postgres(const QSqlDatabase &db) { return Dialeto::Para(db).MotorBanco() == Motor::PostgreSQL; }
 
-sqlite3 *handleSqlite(const QSqlDatabase &db)
-{
-    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(h.data());
-}
+sqlite3 *handleSqlite(const QSqlDatabase &db) { return HandleSqlite(db); }
 
 PGconn *handlePostgres(const QSqlDatabase &db)
 {

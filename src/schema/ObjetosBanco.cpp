@@ -1,4 +1,5 @@
 #include "ObjetosBanco.h"
+#include "DialetoSqlite.h"
 #include "Dialeto.h"
 #include "NFuncoesADO.h"
 #include <QSqlDriver>
@@ -9,13 +10,7 @@ namespace {
 
 bool sqlite(const QSqlDatabase &db) { return Dialeto::Para(db).MotorBanco() == Motor::SQLite; }
 
-sqlite3 *manipulador(const QSqlDatabase &db)
-{
-    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(h.data());
-}
+sqlite3 *manipulador(const QSqlDatabase &db) { return HandleSqlite(db); }
 
 void fnConverteSegHorasStr(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
