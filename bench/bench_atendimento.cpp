@@ -15,6 +15,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen bench_atendimento --motor SQLite|PostgreSQL [--pg-dir DIR]
 //                                               [--repeticoes N]
+#include "ApoioBench.h"
 #include "../tests/attendance/AtendimentoTeste.h"
 #include "BancoTeste.h"
 #include "CadastroAtendimentos.h"
@@ -35,18 +36,6 @@
 #include <cstdio>
 
 namespace {
-
-class Calado : public Mensageiro
-{
-public:
-    bool Mostra(Tipo, const QString &, const QString &) override { return true; }
-};
-
-double mediana(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
-}
 
 template <class F>
 double mede(int repeticoes, F &&f)
@@ -106,7 +95,7 @@ int main(int argc, char **argv)
     if (p.isSet(QStringLiteral("pg-dir")))
         qputenv("QVX_PG_DIR", p.value(QStringLiteral("pg-dir")).toUtf8());
     const int repeticoes = qMax(1, p.value(QStringLiteral("repeticoes")).toInt());
-    Calado calado;
+    Calado calado(true);
     InstalaMensageiro(&calado);
 
     BancoTeste banco(QLatin1String(QSqlDatabase::defaultConnection));

@@ -9,6 +9,7 @@
 // "createdb + pg_restore" on PostgreSQL. Medians of several runs.
 //
 //   bench_backup --motor SQLite|PostgreSQL [--porta N] [--repeticoes N] [--pacientes N]
+#include "ApoioBench.h"
 #include "CopiaBanco.h"
 #include "Dialeto.h"
 #include "GeradorClinica.h"
@@ -30,18 +31,6 @@
 #include <cstdio>
 
 namespace {
-
-class Calado : public Mensageiro
-{
-public:
-    bool Mostra(Tipo, const QString &, const QString &) override { return false; }
-};
-
-[[noreturn]] void aborta(const QString &oque, const QString &porque)
-{
-    std::fprintf(stderr, "bench_backup: %s: %s\n", qPrintable(oque), qPrintable(porque));
-    std::exit(2);
-}
 
 bool sqlite = true;
 int porta = 0;
@@ -84,13 +73,6 @@ qint64 ferramenta(const QString &programa, const QStringList &argumentos)
     return t.nsecsElapsed() / 1000;
 }
 
-qint64 mediana(QList<qint64> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
-}
-
-QString ms(qint64 us) { return QStringLiteral("%1 ms").arg(us / 1000.0, 0, 'f', 1); }
 QString mb(qint64 b) { return QStringLiteral("%1 MB").arg(b / 1048576.0, 0, 'f', 1); }
 
 } // namespace

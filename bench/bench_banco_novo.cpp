@@ -7,6 +7,7 @@
 // ratio means something on a busy machine.
 //
 //   bench_banco_novo --motor SQLite|PostgreSQL [--porta N] [--repeticoes N]
+#include "ApoioBench.h"
 #include "CargaInicial.h"
 #include "Dialeto.h"
 #include "Mensagens.h"
@@ -25,12 +26,6 @@
 #include <functional>
 
 namespace {
-
-class Calado : public Mensageiro
-{
-public:
-    bool Mostra(Tipo, const QString &, const QString &) override { return false; }
-};
 
 struct Motor_
 {
@@ -126,14 +121,6 @@ qint64 cargaDireta(const QSqlDatabase &db, const QList<Municipio> &municipios)
     q.exec(QStringLiteral("drop table CidadesReferencia"));
     return ms;
 }
-
-qint64 mediana(QList<qint64> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
-}
-
-QString ms(qint64 micro) { return QString::number(micro / 1000.0, 'f', 1) + QStringLiteral(" ms"); }
 
 } // namespace
 

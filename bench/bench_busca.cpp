@@ -5,9 +5,10 @@
 // the large clinic). Each query class is run as the list screens run it: a
 // PesquisaLista over a ConjuntoRegistros on the program's connection, timed until its
 // first page is in memory (and, for "inteira", until every page is). Beside it, the exact
-// SQL the list sent for that page, run bare on a plain connection of the engine (no
-// function of the program), read to its end; for "inteira" the listing's whole query
-// (SqlAtual) in one statement. The plan is the engine's plan of that SQL. Then the
+// SQL the list sent for that page (with the counting statement that chose the plan, when
+// one ran), run bare on a plain connection of the engine (no function of the program),
+// read to its end, every column; for "inteira" also the statement that read the rest
+// after the first page. The plan is the engine's plan of the last of them. Then the
 // resident memory of the program idle, after "Todos" was scrolled to its end and after a
 // save made with "Todos" open, and the time of that save beside the same save made
 // with a list of one row. Figures are medians of several runs after one warm-up run.
@@ -18,6 +19,7 @@
 //
 //   bench_busca --motor SQLite|PostgreSQL [--porta N] [--repeticoes N]
 //               [--pacientes N] [--empresas N] [--banco NAME]
+#include "ApoioBench.h"
 #include "ConjuntoRegistros.h"
 #include "DefinicaoCadastro.h"
 #include "FormasBuscaEsquema.h"
@@ -35,6 +37,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QVariant>
@@ -43,30 +46,6 @@
 #include <functional>
 
 namespace {
-
-class Calado : public Mensageiro
-{
-public:
-    bool Mostra(Tipo, const QString &, const QString &) override { return false; }
-};
-
-[[noreturn]] void aborta(const QString &oque, const QString &porque)
-{
-    std::fprintf(stderr, "bench_busca: %s: %s\n", qPrintable(oque), qPrintable(porque));
-    std::exit(2);
-}
-
-// The resident memory of this process, in MB.
-double memoriaMb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &l : f.readAll().split('\n'))
-        if (l.startsWith("VmRSS:"))
-            return l.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
 
 struct Banco
 {
@@ -168,12 +147,6 @@ struct Linha
     qint64 programa = 0, puro = 0;   // microseconds
 };
 
-qint64 mediana(QList<qint64> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
-}
-
 qint64 medeSql(const QSqlDatabase &db, const QString &sql, int *linhas)
 {
     QSqlQuery q(db);
@@ -182,11 +155,12 @@ qint64 medeSql(const QSqlDatabase &db, const QString &sql, int *linhas)
     t.start();
     if (!q.exec(sql))
         aborta(sql, q.lastError().text());
+    // every column of every row, as the list reads them
     int n = 0;
+    const int colunas = q.record().count();
     while (q.next()) {
-        q.value(0);
-        q.value(1);
-        q.value(2);
+        for (int c = 0; c < colunas; ++c)
+            q.value(c);
         ++n;
     }
     *linhas = n;
@@ -219,7 +193,7 @@ QList<Linha> medeCasos(Banco &b, const QList<Caso> &casos, int repeticoes)
         l.classe = QString::fromUtf8(c.classe);
         l.texto = c.texto.isEmpty() ? QStringLiteral("(Todos)") : QLatin1Char('"') + c.texto + QLatin1Char('"');
         QList<qint64> tp, tb;
-        QString sql;
+        QString sql, sondagem;
         for (int i = 0; i <= repeticoes; ++i) {
             ConjuntoRegistros conjunto(b.db);
             PesquisaLista p(&conjunto, lista(QLatin1String(c.pfpj)));
@@ -233,14 +207,22 @@ QList<Linha> medeCasos(Banco &b, const QList<Caso> &casos, int repeticoes)
                 conjunto.CarregaTudo();
             const qint64 a = t.nsecsElapsed() / 1000;
             l.linhas = conjunto.Quantidade();
-            sql = c.inteira ? p.SqlAtual() : primeira;
-            const qint64 z = medeSql(b.puro, sql, &l.linhasPuro);
+            // every statement the list sent: the counting that chose the plan (when one
+            // ran), the first page and, to read the rest, the statement after its last row
+            sondagem = p.SqlSondagem();
+            sql = conjunto.Fonte()->UltimaPagina();
+            int contadas = 0, naPrimeira = 0;
+            qint64 z = sondagem.isEmpty() ? 0 : medeSql(b.puro, sondagem, &contadas);
+            if (sql != primeira)
+                z += medeSql(b.puro, primeira, &naPrimeira);
+            z += medeSql(b.puro, sql, &l.linhasPuro);
+            l.linhasPuro += naPrimeira;
             if (i > 0) {   // the first run warms the caches
                 tp << a;
                 tb << z;
             }
         }
-        l.plano = plano(b, sql);
+        l.plano = (sondagem.isEmpty() ? QString() : QStringLiteral("contagem + ")) + plano(b, sql);
         l.programa = mediana(tp);
         l.puro = mediana(tb);
         r << l;
@@ -248,7 +230,6 @@ QList<Linha> medeCasos(Banco &b, const QList<Caso> &casos, int repeticoes)
     return r;
 }
 
-QString ms(qint64 us) { return QString::number(us / 1000.0, 'f', 1) + QStringLiteral(" ms"); }
 
 // A patient's name saved through the editing pattern (the screens' save) while the
 // list shows 'texto' (empty: "Todos"); microseconds from "Alterar" to the end of "Gravar".
@@ -359,7 +340,7 @@ int main(int argc, char **argv)
                 b.sqlite ? "SQLite" : "PostgreSQL", contagem.value(0).toLongLong(), contagem.value(1).toLongLong(),
                 qPrintable(geracao), repeticoes);
     std::printf("  programa: PesquisaLista + ConjuntoRegistros até a primeira página em memória (inteira: todas)\n"
-                "  SQL puro: o mesmo SQL que a lista enviou (inteira: a consulta inteira da listagem) numa conexão sem o programa\n\n");
+                "  SQL puro: os mesmos comandos que a lista enviou (a contagem que escolheu o plano, a página; inteira: e o resto) numa conexão sem o programa\n\n");
     std::printf("  %-28s %-13s %13s %11s %11s %7s  %s\n", "classe", "texto", "linhas prog/SQL", "programa", "SQL puro",
                 "razão", "plano");
     for (const Linha &l : medeCasos(b, casos, repeticoes))

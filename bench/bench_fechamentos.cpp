@@ -11,6 +11,7 @@
 //
 //   bench_fechamentos --motor SQLite|PostgreSQL [--porta N] [--repeticoes N]
 //                     [--atendimentos N] [--empresas N] [--medicos N]
+#include "ApoioBench.h"
 #include "DefinicoesTabelas.h"
 #include "Dialeto.h"
 #include "Fechamentos.h"
@@ -29,22 +30,6 @@
 
 namespace {
 
-class Calado : public Mensageiro
-{
-public:
-    bool Mostra(Tipo, const QString &, const QString &texto) override
-    {
-        std::fprintf(stderr, "mensagem: %s\n", qPrintable(texto));
-        return false;
-    }
-};
-
-[[noreturn]] void aborta(const QString &oque, const QString &porque)
-{
-    std::fprintf(stderr, "bench_fechamentos: %s: %s\n", qPrintable(oque.left(300)), qPrintable(porque));
-    std::exit(2);
-}
-
 void executa(const QSqlDatabase &db, const QString &sql)
 {
     QSqlQuery q(db);
@@ -58,12 +43,6 @@ QString valor(const QSqlDatabase &db, const QString &sql)
     if (!q.exec(sql) || !q.next())
         aborta(sql, q.lastError().text());
     return q.value(0).toString();
-}
-
-qint64 mediana(QList<qint64> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
 }
 
 } // namespace
@@ -85,7 +64,7 @@ int main(int argc, char **argv)
     const int atendimentos = p.value(QStringLiteral("atendimentos")).toInt();
     const int empresas = p.value(QStringLiteral("empresas")).toInt();
     const int medicos = p.value(QStringLiteral("medicos")).toInt();
-    Calado calado;
+    Calado calado(false, true);
     InstalaMensageiro(&calado);
 
     QTemporaryDir pasta;

@@ -196,13 +196,17 @@ QString ModeloRegistros::ordemSql(bool desc) const
 
 QString ModeloRegistros::sqlPagina(const QString &condicao, bool desc, int limite) const
 {
-    QString t = pag.select + QStringLiteral(" where (") + pag.filtro + QLatin1Char(')');
+    QString onde = QStringLiteral(" where (") + pag.filtro + QLatin1Char(')');
     if (!condicao.isEmpty())
-        t += QStringLiteral(" and ") + condicao;
-    t += QStringLiteral(" order by ") + ordemSql(desc);
-    if (limite > 0)
-        t += QStringLiteral(" limit ") + QString::number(limite);
-    return t;
+        onde += QStringLiteral(" and ") + condicao;
+    const QString ordem = QStringLiteral(" order by ") + ordemSql(desc);
+    if (limite <= 0)
+        return pag.select + onde + ordem;
+    const QString limita = QStringLiteral(" limit ") + QString::number(limite);
+    if (pag.tabelaChaves.isEmpty())
+        return pag.select + onde + ordem + limita;
+    return pag.select + QStringLiteral(" where %1 in (select %1 from %2").arg(pag.chave, pag.tabelaChaves) + onde + ordem
+           + limita + QLatin1Char(')') + ordem;
 }
 
 bool ModeloRegistros::abrePagina(QSqlQuery &q, const QString &condicao, bool desc, int limite) const

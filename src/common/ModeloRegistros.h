@@ -36,6 +36,9 @@ struct PaginacaoRegistros
     bool semNulos = false;   // the order expression is never null
     QString chave;           // the key: unique, never null, the last of the order
     bool descendente = false;
+    // A page's keys found first ("select <key> from <table> ... limit"), then its rows
+    // by key: see Dialeto::PaginaPelasChaves.
+    QString tabelaChaves;
 };
 // A place in the listing's order: the order value and the key.
 struct AncoraRegistro

@@ -159,7 +159,8 @@ QString PesquisaLista::Condicao(const QString &digitado) const
         const QString forma = def.buscaPor.contains(this->colunaBusca.toLower()) ? QString() : FormaBusca(this->colunaBusca);
         if (!forma.isEmpty()) {
             const QSqlDatabase banco = lista->Banco();
-            return QLatin1Char('(') + SqlContemForma(dialeto().MotorBanco(), def.tabela, forma, procurado, &banco) + QLatin1Char(')') + extra;
+            return QLatin1Char('(') + SqlContemForma(dialeto().MotorBanco(), def.tabela, forma, procurado, &banco, &sondagem)
+                   + QLatin1Char(')') + extra;
         }
         return QLatin1Char('(') + dialeto().ContemTexto(colunaBusca, procurado) + QLatin1Char(')') + extra;
     }
@@ -189,9 +190,11 @@ QString PesquisaLista::FiltroAtual() const
     return filtro;
 }
 
-QString PesquisaLista::SqlAtual() const
+QString PesquisaLista::SqlAtual() const { return sqlCom(FiltroAtual()); }
+
+QString PesquisaLista::sqlCom(const QString &filtro) const
 {
-    QString sql = SqlBase() + QStringLiteral(" where ") + FiltroAtual();
+    QString sql = SqlBase() + QStringLiteral(" where ") + filtro;
     const ColunaRegistro *c = declarada(colunaBusca);
     if (!colunaBusca.isEmpty() && !(c && c->Calculada())) {
         const QString forma = FormaBusca(colunaBusca);
@@ -208,11 +211,11 @@ bool PesquisaLista::paginavel() const
     return !colunaBusca.isEmpty() && !(c && c->Calculada()) && !def.chave.isEmpty();
 }
 
-ModeloRegistros::Paginacao PesquisaLista::paginacao() const
+ModeloRegistros::Paginacao PesquisaLista::paginacao(const QString &filtro) const
 {
     ModeloRegistros::Paginacao p;
     p.select = SqlBase();
-    p.filtro = FiltroAtual();
+    p.filtro = filtro;
     const QString forma = FormaBusca(colunaBusca);
     const QString dobra = ordemDobrada(*this);
     p.ordem = !forma.isEmpty() ? forma : !dobra.isEmpty() ? dobra : colunaBusca;
@@ -220,17 +223,22 @@ ModeloRegistros::Paginacao PesquisaLista::paginacao() const
     p.semNulos = !forma.isEmpty() || p.ordem.compare(def.chave, Qt::CaseInsensitive) == 0;
     p.chave = def.chave;
     p.descendente = descendente;
+    if (!forma.isEmpty() && dialeto().PaginaPelasChaves())
+        p.tabelaChaves = def.tabela;
     return p;
 }
 
 bool PesquisaLista::abre(const ModeloRegistros::Ancora &inicio)
 {
-    const QString sql = SqlAtual();
+    // the condition is built once: a contains-search may ask the database to choose it
+    sondagem.clear();
+    const QString filtro = FiltroAtual();
+    const QString sql = sqlCom(filtro);
     if (!def.arquivoModoTeste.isEmpty())
         GravaArquivoTexto(sql, Sistema::PastaSistema() + def.arquivoModoTeste, true);
     if (!paginavel())
         return lista->Abre(sql);
-    return lista->AbrePaginas(paginacao(), sql, colunaBusca, inicio);
+    return lista->AbrePaginas(paginacao(filtro), sql, colunaBusca, inicio);
 }
 
 bool PesquisaLista::vaiParaCodigo(qint64 codigo)

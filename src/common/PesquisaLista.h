@@ -62,6 +62,9 @@ public:
     QString SqlAtual() const;
     // Its condition (the part after "where").
     QString FiltroAtual() const;
+    // The statement a contains-search ran to choose its plan while the last listing was
+    // built ("" when none ran).
+    QString SqlSondagem() const { return sondagem; }
     // The stored search form of a column ("" when it has none).
     QString FormaBusca(const QString &coluna) const;
 
@@ -102,7 +105,8 @@ private:
     const Dialeto &dialeto() const;
     const ColunaRegistro *declarada(const QString &coluna) const;
     bool abre(const ModeloRegistros::Ancora &inicio = {});
-    ModeloRegistros::Paginacao paginacao() const;
+    QString sqlCom(const QString &filtro) const;
+    ModeloRegistros::Paginacao paginacao(const QString &filtro) const;
     bool paginavel() const;
     // After a reading: the cursor on the row of that code, the listing read again from
     // that row when it is not among the rows read.
@@ -113,6 +117,7 @@ private:
     QString colunaBusca;
     bool descendente = false;
     bool todos = false;
+    mutable QString sondagem;
     QString texto;
     QString filtroProprio;
     QList<qint64> incluidos;

@@ -71,6 +71,13 @@ public:
     virtual QString SqlNomeServidor() const = 0;
     // True when this workstation is the machine that holds the database.
     virtual bool NoServidor(const QSqlDatabase &db) const = 0;
+
+    // A list page ordered by a stored search form finds its keys first, along the
+    // ordered index, and then reads those rows by key. PostgreSQL tests a filter against
+    // the index's own columns only in an index-only scan: walking the ordered index of a
+    // name found in one row out of sixty would otherwise read every skipped row from the
+    // table. SQLite already tests such a filter before it reads the row.
+    virtual bool PaginaPelasChaves() const { return false; }
 };
 
 // The one quoting helper: a typed text as a SQL text literal ('O''Brien').

@@ -28,6 +28,7 @@ public:
     QString SqlExcluiIndice(const QString &tabela, const QString &indice) const override;
     QString SqlNomeServidor() const override;
     bool NoServidor(const QSqlDatabase &db) const override;
+    bool PaginaPelasChaves() const override { return true; }
 
     // The session settings every SQL text of the program relies on, whatever the
     // server, the database or the role says: TextoSQL doubles apostrophes and leaves

@@ -21,8 +21,10 @@ const QList<TabelaBusca> &TabelasBusca()
     static const QList<TabelaBusca> t{
         {QStringLiteral("Clientes"), QStringLiteral("CliCodigo"),
          {{QStringLiteral("CliNome"), QStringLiteral("CliNomeBusca")},
-          {QStringLiteral("CliNomeFantasia"), QStringLiteral("CliNomeFantasiaBusca")}}},
-        {QStringLiteral("Fornecedores"), QStringLiteral("ForCod"), {{QStringLiteral("ForNome"), QStringLiteral("ForNomeBusca")}}},
+          {QStringLiteral("CliNomeFantasia"), QStringLiteral("CliNomeFantasiaBusca")}},
+         {QStringLiteral("CliPFPJ")}},
+        {QStringLiteral("Fornecedores"), QStringLiteral("ForCod"), {{QStringLiteral("ForNome"), QStringLiteral("ForNomeBusca")}},
+         {QStringLiteral("ForMedico")}},
         {QStringLiteral("TiposExames"), QStringLiteral("TECodigo"),
          {{QStringLiteral("TEDescricao"), QStringLiteral("TEDescricaoBusca")}}},
         {QStringLiteral("Empresas"), QStringLiteral("CodEmpresa"),
@@ -103,7 +105,7 @@ QString SqlEtapaFormaBusca(Motor motor, int etapa, const QString &expressao)
 }
 
 QString SqlContemForma(Motor motor, const QString &tabela, const QString &forma, const QString &digitado,
-                       const QSqlDatabase *db)
+                       const QSqlDatabase *db, QString *sondagem)
 {
     const QString dobrado = FormaBusca(digitado);
     if (motor == Motor::PostgreSQL) {
@@ -125,9 +127,11 @@ QString SqlContemForma(Motor motor, const QString &tabela, const QString &forma,
         if (db && db->isOpen()) {
             QSqlQuery q(*db);
             q.setForwardOnly(true);
-            if (q.exec(QStringLiteral("select count(*) from (select rowid from %1 where %2 limit %3)")
-                           .arg(t->Fts(), match, QString::number(muitas)))
-                && q.next() && q.value(0).toInt() >= muitas)
+            const QString conta = QStringLiteral("select count(*) from (select rowid from %1 where %2 limit %3)")
+                                      .arg(t->Fts(), match, QString::number(muitas));
+            if (sondagem)
+                *sondagem = conta;
+            if (q.exec(conta) && q.next() && q.value(0).toInt() >= muitas)
                 return QStringLiteral("instr(%1, %2) > 0").arg(forma, TextoSQL(dobrado));
         }
         return QStringLiteral("%1 in (select rowid from %2 where %3)").arg(t->chave, t->Fts(), match);

@@ -26,6 +26,9 @@ struct TabelaBusca
     QString tabela;       // "Clientes"
     QString chave;        // "CliCodigo": the FTS5 table's rowid
     QList<ColunaBusca> colunas;
+    // The columns the lists of this table are restricted by (patients or companies,
+    // doctors): carried in the ordered indexes so the restriction is tested there.
+    QStringList restricoes;
     QString Fts() const { return tabela + QStringLiteral("_Busca"); }
 };
 
@@ -58,8 +61,9 @@ QString SqlEtapaFormaBusca(Motor motor, int etapa, const QString &expressao);
 // phrase's matches up to a cap: a text found that often (a common surname) is looked for
 // with instr() along the list's ordered index instead, which reaches a page of matches
 // after a few rows, where the phrase would gather and sort every match first.
+// 'sondagem' receives the counting statement when one was run.
 QString SqlContemForma(Motor motor, const QString &tabela, const QString &forma, const QString &digitado,
-                       const QSqlDatabase *db = nullptr);
+                       const QSqlDatabase *db = nullptr, QString *sondagem = nullptr);
 
 // The column a list reads for its order when that order is a text column folded by the
 // query (qv_busca): never written.

@@ -242,6 +242,13 @@ QList<Passo> montaPassos()
         formas.operacoes << Op(QStringLiteral("formas de busca de %1").arg(QLatin1String(t)),
                                [t](const QSqlDatabase &db) { return InstalaFormasBusca(db, QLatin1String(t)); });
     p.append(formas);
+    // The ordered indexes of the patients' and doctors' names carry the lists'
+    // restriction columns (PostgreSQL).
+    Passo ordem{"17/12/2026 09:00", true, {}};
+    for (const char *t : {"Clientes", "Fornecedores"})
+        ordem.operacoes << Op(QStringLiteral("índices de ordem de %1").arg(QLatin1String(t)),
+                              [t](const QSqlDatabase &db) { return AtualizaIndicesOrdemBusca(db, QLatin1String(t)); });
+    p.append(ordem);
     return p;
 }
 

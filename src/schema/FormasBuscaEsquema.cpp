@@ -15,6 +15,16 @@ bool trigramas(const QSqlDatabase &db)
     return existe(db, sql);
 }
 
+// The ordered index of one stored form: its pages walk it. On PostgreSQL it carries the
+// lists' restriction columns, so a page's keys come from an index-only scan.
+QString sqlIndiceOrdem(Motor motor, const TabelaBusca &t, const ColunaBusca &c)
+{
+    QString sql = QStringLiteral("CREATE INDEX IF NOT EXISTS IX_%1_%2 ON %1 (%2, %3)").arg(t.tabela, c.forma, t.chave);
+    if (motor == Motor::PostgreSQL && !t.restricoes.isEmpty())
+        sql += QStringLiteral(" INCLUDE (%1)").arg(t.restricoes.join(QStringLiteral(", ")));
+    return sql;
+}
+
 bool instalaPostgres(const QSqlDatabase &db, const TabelaBusca &t)
 {
     const Dialeto &d = Dialeto::Para(db);
@@ -29,7 +39,7 @@ bool instalaPostgres(const QSqlDatabase &db, const TabelaBusca &t)
     sqls.clear();
     const bool gin = trigramas(db);
     for (const ColunaBusca &c : t.colunas) {
-        sqls << QStringLiteral("CREATE INDEX IF NOT EXISTS IX_%1_%2 ON %1 (%2, %3)").arg(t.tabela, c.forma, t.chave);
+        sqls << sqlIndiceOrdem(Motor::PostgreSQL, t, c);
         if (gin)
             sqls << QStringLiteral("CREATE INDEX IF NOT EXISTS IX_%1_%2_Trgm ON %1 USING gin (%2 gin_trgm_ops)").arg(t.tabela, c.forma);
     }
@@ -89,7 +99,7 @@ bool instalaSqlite(const QSqlDatabase &db, const TabelaBusca &t)
          << QStringLiteral("CREATE TRIGGER TR_%1_Busca_D AFTER DELETE ON %1 BEGIN DELETE FROM %2 WHERE rowid = OLD.%3; END")
                 .arg(t.tabela, fts, t.chave);
     for (const ColunaBusca &c : t.colunas)
-        sqls << QStringLiteral("CREATE INDEX IF NOT EXISTS IX_%1_%2 ON %1 (%2, %3)").arg(t.tabela, c.forma, t.chave);
+        sqls << sqlIndiceOrdem(Motor::SQLite, t, c);
     return ExecutaSql(sqls, db);
 }
 
@@ -103,4 +113,22 @@ bool InstalaFormasBusca(const QSqlDatabase &db, const QString &tabela)
     if (!existe(db, Dialeto::Para(db).SqlExisteTabela(t->tabela)))
         return true;
     return Dialeto::Para(db).MotorBanco() == Motor::PostgreSQL ? instalaPostgres(db, *t) : instalaSqlite(db, *t);
+}
+
+bool AtualizaIndicesOrdemBusca(const QSqlDatabase &db, const QString &tabela)
+{
+    const TabelaBusca *t = TabelaDeBusca(tabela);
+    if (!t || Dialeto::Para(db).MotorBanco() != Motor::PostgreSQL || t->restricoes.isEmpty())
+        return true;
+    QStringList sqls;
+    for (const ColunaBusca &c : t->colunas) {
+        const QString indice = QStringLiteral("ix_%1_%2").arg(t->tabela, c.forma).toLower();
+        // an index made before it carried the restriction columns
+        const QString antigo = QStringLiteral("select count(*) from pg_indexes where schemaname = current_schema() "
+                                              "and indexname = %1 and indexdef not like '% INCLUDE (%'")
+                                   .arg(TextoSQL(indice));
+        if (existe(db, antigo))
+            sqls << QStringLiteral("DROP INDEX %1").arg(indice) << sqlIndiceOrdem(Motor::PostgreSQL, *t, c);
+    }
+    return sqls.isEmpty() || ExecutaSql(sqls, db);
 }

@@ -10,3 +10,7 @@
 // <table>_Busca, filled again). Every statement may run again. A missing table is left
 // alone (true).
 bool InstalaFormasBusca(const QSqlDatabase &db, const QString &tabela);
+
+// On PostgreSQL, the ordered indexes (form, key) of the table made again when they do
+// not yet carry the lists' restriction columns (INCLUDE); nothing to do on SQLite.
+bool AtualizaIndicesOrdemBusca(const QSqlDatabase &db, const QString &tabela);

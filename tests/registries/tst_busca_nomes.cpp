@@ -4,6 +4,7 @@
 #include "DefinicaoCadastro.h"
 #include "Dialeto.h"
 #include "FormasBusca.h"
+#include "FormasBuscaEsquema.h"
 #include "ModeloRegistros.h"
 #include "MotorAtualizacao.h"
 #include "OperacoesPasso.h"
@@ -300,6 +301,27 @@ private slots:
             }
         }
         QVERIFY(Executa(db(), QStringLiteral("delete from Clientes where CliCodigo > 1000")));
+    }
+
+    // An ordered index made before it carried the lists' restriction column is made again
+    // with it on PostgreSQL; run again, the step changes nothing. SQLite keeps its index.
+    void indiceDeOrdemRefeito()
+    {
+        const bool pg = BancoTeste::MotorEmTeste() == Motor::PostgreSQL;
+        const QString definicao = QStringLiteral("select indexdef from pg_indexes where indexname = 'ix_clientes_clinomebusca'");
+        const QString existe = Dialeto::Para(db()).SqlExisteIndice(QStringLiteral("Clientes"), QStringLiteral("IX_Clientes_CliNomeBusca"));
+        if (pg) {
+            QVERIFY(Executa(db(), QStringLiteral("drop index IX_Clientes_CliNomeBusca")));
+            QVERIFY(Executa(db(), QStringLiteral("create index IX_Clientes_CliNomeBusca on Clientes (CliNomeBusca, CliCodigo)")));
+            QVERIFY(!Valor(db(), definicao).contains(QLatin1String("INCLUDE")));
+        }
+        for (int vez = 0; vez < 2; ++vez) {
+            QVERIFY(AtualizaIndicesOrdemBusca(db(), QStringLiteral("Clientes")));
+            QCOMPARE(Valor(db(), existe), QStringLiteral("1"));
+            if (pg)
+                QVERIFY(Valor(db(), definicao).endsWith(QLatin1String("(clinomebusca, clicodigo) INCLUDE (clipfpj)")));
+        }
+        QCOMPARE(busca(QStringLiteral("bras")), QStringList{"3"});
     }
 };
 

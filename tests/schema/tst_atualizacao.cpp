@@ -261,7 +261,7 @@ private slots:
         MensageiroRoteiro mensagens;
         QVERIFY(AtualizaTabelasVestalia(db));
         QCOMPARE(Linhas(db, QStringLiteral("select UltimaVersaoVestalia from ParametrosVestalia")), QStringList{"1"});
-        QCOMPARE(carimboEdicao(), LeCarimbo(QStringLiteral("2026-12-16 11:00:00")));
+        QCOMPARE(carimboEdicao(), LeCarimbo(QStringLiteral("2026-12-17 09:00:00")));
         QStringList datas;
         for (const Passo &p : PassosEdicao())
             if (!p.data.isEmpty())
@@ -303,8 +303,8 @@ private slots:
         MensageiroRoteiro mensagens;
         QVERIFY(AtualizaTabelasVestalia(db));
         QCOMPARE(passosAplicados(), (QStringList{QStringLiteral("16/12/2026 09:00"), QStringLiteral("16/12/2026 10:00"),
-                                              QStringLiteral("16/12/2026 11:00")}));
-        QCOMPARE(carimboEdicao(), LeCarimbo(QStringLiteral("2026-12-16 11:00:00")));
+                                              QStringLiteral("16/12/2026 11:00"), QStringLiteral("17/12/2026 09:00")}));
+        QCOMPARE(carimboEdicao(), LeCarimbo(QStringLiteral("2026-12-17 09:00:00")));
         QCOMPARE(Linhas(db, paises),
                  (QStringList{"BRASIL:1058", "BRASIL:1058", "ARGENTINA:32", "CHILE:", "  BRASIL :1058"}));
         QVERIFY(!ColunasDoBanco(db, QStringLiteral("Cidades")).contains(QStringLiteral("ddd")));
@@ -313,7 +313,7 @@ private slots:
         const QStringList antes = Retrato(db, {QStringLiteral("ParametrosVestalia")});
         QVERIFY(AtualizaTabelasVestalia(db));
         QCOMPARE(Retrato(db, {QStringLiteral("ParametrosVestalia")}), antes);
-        QCOMPARE(carimboEdicao(), LeCarimbo(QStringLiteral("2026-12-16 11:00:00")));
+        QCOMPARE(carimboEdicao(), LeCarimbo(QStringLiteral("2026-12-17 09:00:00")));
         QCOMPARE(mensagens.mensagens.size(), 0);
         QVERIFY(Executa(db, QStringLiteral("delete from Cidades where CidCodigo > 90000")));
     }
@@ -355,15 +355,16 @@ private slots:
             rastro.clear();
             MensageiroRoteiro mensagens;
             QVERIFY(AtualizaTabelasVestalia(db));
-            QCOMPARE(passosAplicados(), (QStringList{QStringLiteral("16/12/2026 10:00"), QStringLiteral("16/12/2026 11:00")}));
-            QCOMPARE(carimboEdicao(), LeCarimbo(QStringLiteral("2026-12-16 11:00:00")));
+            QCOMPARE(passosAplicados(), (QStringList{QStringLiteral("16/12/2026 10:00"), QStringLiteral("16/12/2026 11:00"),
+                                                     QStringLiteral("17/12/2026 09:00")}));
+            QCOMPARE(carimboEdicao(), LeCarimbo(QStringLiteral("2026-12-17 09:00:00")));
             QCOMPARE(Linhas(db, agendados), esperado);
             QCOMPARE(existentes(), indices);
             QCOMPARE(mensagens.mensagens.size(), 0);
             QVERIFY(Executa(db, QStringLiteral("update ParametrosVestalia set UltimaAtualizacaoVestalia = '2026-12-16 09:00:00'")));
         }
         QVERIFY(!Executa(db, QStringLiteral("insert into AgendaMedicaExames (AgMedCod, AgMedExSeq, TECodigo) values (9002, 2, 5)")));
-        QVERIFY(Executa(db, QStringLiteral("update ParametrosVestalia set UltimaAtualizacaoVestalia = '2026-12-16 11:00:00'")));
+        QVERIFY(Executa(db, QStringLiteral("update ParametrosVestalia set UltimaAtualizacaoVestalia = '2026-12-17 09:00:00'")));
         QVERIFY(Executa(db, QStringLiteral("delete from AgendaMedicaExames where AgMedCod > 9000")));
     }
 
@@ -516,7 +517,7 @@ private slots:
         QCOMPARE(LeCarimbo(Valor(d, QStringLiteral("select UltimaAtualizacao from Parametros"))),
                  LeCarimbo(QStringLiteral("2026-12-16 14:00:00")));
         QCOMPARE(LeCarimbo(Valor(d, QStringLiteral("select UltimaAtualizacaoVestalia from ParametrosVestalia"))),
-                 LeCarimbo(QStringLiteral("2026-12-16 11:00:00")));
+                 LeCarimbo(QStringLiteral("2026-12-17 09:00:00")));
         QCOMPARE(Valor(d, QStringLiteral("select UltimaVersao from Parametros")), QStringLiteral("1903141730"));
         QCOMPARE(Valor(d, QStringLiteral("select count(*) from LogErroSistema")), QStringLiteral("0"));
     }
@@ -569,7 +570,7 @@ private slots:
             QCOMPARE(msg.Quantos(Mensageiro::Tipo::Erro), 0);
         }
         // every later step runs once the right is there
-        QCOMPARE(LeCarimbo(Valor(novo.db, carimbo)), LeCarimbo(QStringLiteral("2026-12-16 11:00:00")));
+        QCOMPARE(LeCarimbo(Valor(novo.db, carimbo)), LeCarimbo(QStringLiteral("2026-12-17 09:00:00")));
         QCOMPARE(Valor(novo.db, indice), QStringLiteral("1"));
         clinica.close();
         clinica = QSqlDatabase();

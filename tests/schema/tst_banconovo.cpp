@@ -264,7 +264,7 @@ private slots:
                  LeCarimbo(QStringLiteral("2026-12-16 14:00:00")));
         QCOMPARE(Linhas(db, QStringLiteral("select UltimaVersaoVestalia from ParametrosVestalia")), QStringList{"1"});
         QCOMPARE(LeCarimbo(Valor(db, QStringLiteral("select UltimaAtualizacaoVestalia from ParametrosVestalia"))),
-                 LeCarimbo(QStringLiteral("2026-12-16 11:00:00")));
+                 LeCarimbo(QStringLiteral("2026-12-17 09:00:00")));
     }
 
     void primeirasLinhas_data()

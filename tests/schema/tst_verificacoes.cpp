@@ -200,7 +200,7 @@ private slots:
         QCOMPARE(Parametros::QtdeHorasVerificacaoBackup(), 24);
         QVERIFY(Sessao::AbreCaixasSelecaoAut);
         QCOMPARE(Parametros::TempoMedioAgendaMedica(), 25);
-        QCOMPARE(Parametros::UltimaAtualizacaoVestalia(), QDateTime(QDate(2026, 12, 16), QTime(11, 0)));
+        QCOMPARE(Parametros::UltimaAtualizacaoVestalia(), QDateTime(QDate(2026, 12, 17), QTime(9, 0)));
         QCOMPARE(Parametros::DescricaoTipoExame(7), QStringLiteral("ESPIROMETRIA"));
         QCOMPARE(Parametros::TiposExames().size(), 1);
     }
