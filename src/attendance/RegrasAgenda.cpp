@@ -54,15 +54,25 @@ QString OrigemLista()
         "left join Clientes P on P.CliCodigo = A.AgMedPaciente where A.AgMedCod > 0) AgendaMedica");
 }
 
+QString RestricaoInicial()
+{
+    return QStringLiteral("(1 = 2)");
+}
+
 QString Restricao(const QString &condicao, const QList<qint64> &salvos)
 {
-    QString c = QLatin1Char('(') + (condicao.isEmpty() ? QStringLiteral("1 = 2") : condicao) + QLatin1Char(')');
+    QString c = condicao.isEmpty() ? RestricaoInicial() : QString(QLatin1Char('(') + condicao + QLatin1Char(')'));
     QStringList codigos;
     for (qint64 s : salvos)
         codigos << QString::number(s);
     if (!codigos.isEmpty())
         c += QStringLiteral(" or (AgMedCod in (%1))").arg(codigos.join(QStringLiteral(", ")));
     return QLatin1Char('(') + c + QLatin1Char(')');
+}
+
+QString CondicaoPaciente()
+{
+    return QStringLiteral("CliPFPJ <> 'J' and coalesce(CliSituacao, 'A') in ('A', 'P')");
 }
 
 std::optional<int> MesmoPaciente(const QSqlDatabase &db, qint64 medico, qint64 proprio, qint64 paciente,

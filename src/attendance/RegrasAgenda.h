@@ -24,9 +24,13 @@ std::optional<qint64> LeCodigo(const QVariant &v);
 // beside the codes; appointments still being created (a temporary negative code, of any
 // workstation) are never listed.
 QString OrigemLista();
+// The listing's restriction until the first "Filtrar": no row.
+QString RestricaoInicial();
 // The listing's restriction: the filter's condition (none yet: no row) or one of the
 // appointments saved on this screen since the last "Filtrar", whatever the filter.
 QString Restricao(const QString &condicao, const QList<qint64> &salvos);
+// The patients who may be booked (Clientes): a person's row, active or prospect.
+QString CondicaoPaciente();
 
 // "P" -> "Pendente", "C" -> "Confirmado", "R" -> "Realizado".
 QString TextoStatus(const QString &status);

@@ -56,7 +56,7 @@ const QString cObs = QStringLiteral("AgMedObservacao");
 DefinicaoBusca pacienteAgenda()
 {
     DefinicaoBusca b = BuscasAtendimento::Paciente();
-    b.condicao = QStringLiteral("CliPFPJ <> 'J' and coalesce(CliSituacao, 'A') in ('A', 'P')");
+    b.condicao = RegrasAgenda::CondicaoPaciente();
     b.mensagem = QStringLiteral("Paciente não cadastrado ou Inativo/Cancelado.");
     return b;
 }
@@ -135,7 +135,7 @@ DefinicaoCadastro TFormAgendaMedica::Definicao(const std::shared_ptr<Estado> &es
     d.colunasOcultas = {cStatus, cMedico, cPaciente, cObs, QStringLiteral("NroConsulta"), QStringLiteral("NroExame"),
                         QStringLiteral("CliFone"), QStringLiteral("CliRecFone"), QStringLiteral("CliCelular")};
     d.colunaBusca = QStringLiteral("Paciente");
-    d.restricao = QStringLiteral("(1 = 2)");   // until the first "Filtrar"
+    d.restricao = RegrasAgenda::RestricaoInicial();
     d.campos = {C::Codigo(cCod, QStringLiteral("Código")),
                 C::DataHora(cInicio, QStringLiteral("Início")),
                 C::DataHora(cFim, QStringLiteral("Término")),
