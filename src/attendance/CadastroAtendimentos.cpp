@@ -1,132 +1,35 @@
-#include "CadastroAtendimentos.h"
+#include "CadastroAtendimentosEstado.h"
 #include "BuscasAtendimento.h"
-#include "Configuracoes.h"
 #include "ConjuntoRegistros.h"
 #include "Dialeto.h"
 #include "GanchosAcesso.h"
 #include "GradeRegistros.h"
-#include "GuiaExames.h"
-#include "Lancador.h"
 #include "Mensagens.h"
 #include "ModeloRegistros.h"
-#include "NFuncoesADO.h"
 #include "PaginaFilha.h"
 #include "PainelPesquisa.h"
-#include "Parametros.h"
 #include "PesquisaLista.h"
-#include "Prontuario.h"
 #include "RegistroEditavel.h"
 #include "Relogio.h"
 #include "Sessao.h"
-#include "TFormSelTiposExamesConsulta.h"
-#include "TFormVisualizacao.h"
 #include "TFrameDBToolBar.h"
 #include "Telas.h"
 #include "TextosTelas.h"
 #include "Validacoes.h"
 #include <QAction>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStyle>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace T = TextosTelas;
 using namespace RegrasAtendimento;
-
-namespace {
-
-const QString cNumero = QStringLiteral("ConsNumero");
-const QString cData = QStringLiteral("ConsData");
-const QString cMedico = QStringLiteral("ConsMedico");
-const QString cPaciente = QStringLiteral("ConsPaciente");
-const QString cNasc = QStringLiteral("ConsPacienteNasc");
-const QString cUltima = QStringLiteral("ConsPacienteUltConsulta");
-const QString cEmpresa = QStringLiteral("ConsPacienteEmpresa");
-const QString cMatricula = QStringLiteral("ConsPacienteEmpresaMatricula");
-const QString cDescricao = QStringLiteral("ConsDescricao");
-const QString cCobranca = QStringLiteral("ConsFormaCobranca");
-const QString cDesconto = QStringLiteral("ConsExDescEmpresa");
-const QString cSubtotal = QStringLiteral("ConsExSubTotalEmpresa");
-const QString cValor = QStringLiteral("ConsExValorEmpresa");
-const QString cAutUsuario = QStringLiteral("ConsExDescEmpresaAutorizadoUsuario");
-const QString cAutData = QStringLiteral("ConsExDescEmpresaAutorizadoData");
-
-std::optional<qint64> codigo(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return std::nullopt;
-    bool ok = false;
-    const qint64 n = v.toString().trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(n) : std::nullopt;
-}
-
-Centavos centavos(const QVariant &v)
-{
-    return v.isNull() ? 0 : LeValor(v.toString()).value_or(0);
-}
-
-QString escolheArquivoPadrao(QWidget *pai)
-{
-    return QFileDialog::getOpenFileName(pai, QStringLiteral("Abrir"));
-}
-
-} // namespace
-
-std::function<QString(QWidget *)> TFormAtendimento::EscolheArquivo = escolheArquivoPadrao;
-
-struct TFormAtendimento::Estado {
-    TFormAtendimento *tela = nullptr;
-    QSqlDatabase db;
-    QHash<qint64, QString> tipos;
-    QHash<qint64, QString> medicos;
-    LinhaExame linha;          // the exam row as it stands in this edit
-    Centavos lembradoDesconto = 0;
-    Centavos lembradoSubtotal = 0;
-    bool recalculando = false;
-
-    // The names the lists show beside the codes, read before the lists are (a list
-    // column never runs a statement while its own rows are being read).
-    void carregaNomes()
-    {
-        ModeloRegistros::ConcluiLeituras(db);
-        tipos.clear();
-        medicos.clear();
-        QSqlQuery q(db);
-        if (q.exec(QStringLiteral("select TECodigo, TEDescricao from TiposExames")))
-            while (q.next())
-                tipos.insert(q.value(0).toLongLong(), q.value(1).toString());
-        if (q.exec(QStringLiteral("select ForCod, coalesce(nullif(ForNomeFantasia, ''), ForNome) from Fornecedores "
-                                  "where ForMedico = 'S'")))
-            while (q.next())
-                medicos.insert(q.value(0).toLongLong(), q.value(1).toString());
-    }
-    QString tipoExame(const QVariant &v) const
-    {
-        const auto c = codigo(v);
-        if (!c)
-            return {};
-        return tipos.contains(*c) ? tipos.value(*c) : Parametros::DescricaoTipoExame(int(*c));
-    }
-    QString medico(const QVariant &v) const
-    {
-        const auto c = codigo(v);
-        return c ? medicos.value(*c) : QString();
-    }
-};
 
 DefinicaoCadastro TFormAtendimento::Definicao(Tipo tipo, const std::shared_ptr<Estado> &estado)
 {
@@ -143,16 +46,7 @@ DefinicaoCadastro TFormAtendimento::Definicao(Tipo tipo, const std::shared_ptr<E
     // the doctor is held while the attendance is written: a deletion of that doctor
     // waits for it, then sees it and is refused
     d.referidos = {{cMedico, QStringLiteral("Fornecedores"), QStringLiteral("ForCod"), QStringLiteral("Médico não cadastrado.")}};
-    // the names beside the codes, so that the list searches and orders by them; numbers
-    // still temporary (new attendances of any workstation) are never listed
-    d.origemLista = QStringLiteral("(select C.ConsNumero, C.ConsData, "
-                                   "coalesce(nullif(M.ForNomeFantasia, ''), M.ForNome) as Medico, P.CliNome as Paciente, "
-                                   "coalesce(nullif(E.CliNomeFantasia, ''), E.CliNome) as Empresa from Consultas C "
-                                   "left join Fornecedores M on M.ForCod = C.ConsMedico "
-                                   "left join Clientes P on P.CliCodigo = C.ConsPaciente "
-                                   "left join Clientes E on E.CliCodigo = C.ConsPacienteEmpresa "
-                                   "where C.ConsTipo = '%1' and C.ConsNumero > 0) Atendimentos")
-                        .arg(letra);
+    d.origemLista = OrigemLista(letra);
     d.lista = {{cNumero, QStringLiteral("Número"), TipoDado::Inteiro},
                {cData, QStringLiteral("Data"), TipoDado::DataHora, 2, 18},
                {QStringLiteral("Medico"), ex ? QStringLiteral("Médico solicitante") : QStringLiteral("Médico"),
@@ -183,7 +77,7 @@ DefinicaoCadastro TFormAtendimento::Definicao(Tipo tipo, const std::shared_ptr<E
             for (const QString &c : {cNasc, cUltima, cEmpresa, cMatricula})
                 r.DefineValor(c, QVariant());
         };
-        const auto paciente = codigo(r.Valor(cPaciente));
+        const auto paciente = LeCodigo(r.Valor(cPaciente));
         if (!paciente) {
             limpa();
         } else {
@@ -225,7 +119,7 @@ TFormAtendimento::TFormAtendimento(Tipo t, std::shared_ptr<Estado> e, QWidget *p
 {
     estado->tela = this;
     estado->db = db;
-    estado->carregaNomes();
+    estado->nomes.Carrega(estado->db);
     montaTela();
     // an exam attendance screen opened with a number in slot 1 searches by number
     if (tipo == Tipo::Exame) {
@@ -264,11 +158,11 @@ DefinicaoCadastro TFormAtendimento::definicaoExames()
     d.filho.gravacao = DefinicaoFilho::Gravacao::ComPai;
     d.lista = {{QStringLiteral("ConsExSeq"), QStringLiteral("Seq."), TipoDado::Inteiro},
                {QStringLiteral("Exame"), QStringLiteral("Exame"), TipoDado::Texto, 2, 30,
-                [est](const QSqlRecord &r) -> QVariant { return est->tipoExame(r.value(QStringLiteral("TECodigo"))); }}};
+                [est](const QSqlRecord &r) -> QVariant { return est->nomes.TipoExame(r.value(QStringLiteral("TECodigo"))); }}};
     if (ex) {
         d.lista << ColunaRegistro(QStringLiteral("Medico"), QStringLiteral("Médico"), TipoDado::Texto, 2, 22,
                                   [est](const QSqlRecord &r) -> QVariant {
-                                      return est->medico(r.value(QStringLiteral("ConsExMedico")));
+                                      return est->nomes.Medico(r.value(QStringLiteral("ConsExMedico")));
                                   })
                 << ColunaRegistro(cDesconto, QStringLiteral("Desconto"), TipoDado::Decimal, 2, 9)
                 << ColunaRegistro(cSubtotal, QStringLiteral("Subtotal"), TipoDado::Decimal, 2, 9);
@@ -278,16 +172,11 @@ DefinicaoCadastro TFormAtendimento::definicaoExames()
         d.aoSairDoCampo = [this](RegistroEditavel &r, const QString &coluna) { alteraDesconto(r, coluna); };
     }
     d.detalheExclusao = [est](const RegistroEditavel &r) {
-        return QStringLiteral("Exame : ") + est->tipoExame(r.Valor(QStringLiteral("TECodigo")));
+        return QStringLiteral("Exame : ") + est->nomes.TipoExame(r.Valor(QStringLiteral("TECodigo")));
     };
     // the exam's result files go with it, in the delete's unit
-    d.antesDeExcluir = [](RegistroEditavel &r, qint64) -> QStringList {
-        const auto numero = codigo(r.Valor(cNumero));
-        const auto tipoExame = codigo(r.Valor(QStringLiteral("TECodigo")));
-        if (!numero || !tipoExame)
-            return {};
-        return {QStringLiteral("delete from ConsultasAnexos where ConsNumero = %1 and TECodigo = %2")
-                    .arg(QString::number(*numero), QString::number(*tipoExame))};
+    d.antesDeExcluir = [](RegistroEditavel &r, qint64) {
+        return ExcluiAnexos(r.Valor(cNumero), r.Valor(QStringLiteral("TECodigo")));
     };
     return d;
 }
@@ -304,10 +193,10 @@ DefinicaoCadastro TFormAtendimento::definicaoResultados()
     d.filho.numeracao = DefinicaoFilho::Numeracao::NoPai;
     d.filho.gravacao = DefinicaoFilho::Gravacao::ComPai;
     d.lista = {{QStringLiteral("Exame"), QStringLiteral("Exame"), TipoDado::Texto, 2, 24,
-                [est](const QSqlRecord &r) -> QVariant { return est->tipoExame(r.value(QStringLiteral("TECodigo"))); }},
+                [est](const QSqlRecord &r) -> QVariant { return est->nomes.TipoExame(r.value(QStringLiteral("TECodigo"))); }},
                {QStringLiteral("ConsAnArquivoNome"), QStringLiteral("Resultado"), TipoDado::Texto, 2, 30}};
     d.detalheExclusao = [est](const RegistroEditavel &r) {
-        return QStringLiteral("Exame : ") + est->tipoExame(r.Valor(QStringLiteral("TECodigo"))) + QuebraLinha()
+        return QStringLiteral("Exame : ") + est->nomes.TipoExame(r.Valor(QStringLiteral("TECodigo"))) + QuebraLinha()
                + QStringLiteral("Resultado : ") + r.Texto(QStringLiteral("ConsAnArquivoNome"));
     };
     return d;
@@ -527,9 +416,9 @@ void TFormAtendimento::montaTela()
         if (inclusao)
             return;
         // the row as it was when its change began: an increase is measured against it
-        estado->linha = LinhaExame{centavos(re->Valor(cValor)), centavos(re->Valor(cDesconto)),
-                                   centavos(re->Valor(cSubtotal)),
-                                   codigo(re->Valor(cAutUsuario)).has_value() ? int(*codigo(re->Valor(cAutUsuario))) : -1,
+        estado->linha = LinhaExame{LeCentavos(re->Valor(cValor)), LeCentavos(re->Valor(cDesconto)),
+                                   LeCentavos(re->Valor(cSubtotal)),
+                                   LeCodigo(re->Valor(cAutUsuario)).has_value() ? int(*LeCodigo(re->Valor(cAutUsuario))) : -1,
                                    re->Valor(cAutData).toDateTime()};
         estado->lembradoDesconto = estado->linha.desconto;
         estado->lembradoSubtotal = estado->linha.subtotal;
@@ -565,21 +454,13 @@ bool TFormAtendimento::ConfereHora()
 {
     if (!linhaDataHora || linhaDataHora->isHidden())
         return true;
-    QString d = caixaHora->text();
-    d.remove(QLatin1Char(':')).remove(QLatin1Char('_')).remove(QLatin1Char(' '));
-    if (d.isEmpty())
+    const ConferenciaHora c = ConfereTextoHora(caixaHora->text());
+    if (c == ConferenciaHora::Ok)
         return true;
-    if (d.size() != 4) {
-        MsgAviso(QStringLiteral("Informar hora no formato \"00:00\" !"));
-        caixaHora->setFocus();
-        return false;
-    }
-    if (d.left(2).toInt() > 23 || d.mid(2).toInt() >= 60) {
-        MsgAviso(QStringLiteral("Hora Inválida!"));
-        caixaHora->setFocus();
-        return false;
-    }
-    return true;
+    MsgAviso(c == ConferenciaHora::Formato ? QStringLiteral("Informar hora no formato \"00:00\" !")
+                                           : QStringLiteral("Hora Inválida!"));
+    caixaHora->setFocus();
+    return false;
 }
 
 bool TFormAtendimento::validaGravacao(RegistroEditavel &r)
@@ -593,8 +474,7 @@ bool TFormAtendimento::validaGravacao(RegistroEditavel &r)
             return false;
         if (linhaDataHora && !linhaDataHora->isHidden()) {
             const QDate dia = QDate::fromString(caixaData->text(), QStringLiteral("dd/MM/yyyy"));
-            QString hora = caixaHora->text();
-            hora.remove(QLatin1Char(':')).remove(QLatin1Char('_')).remove(QLatin1Char(' '));
+            const HoraDigitada hora = LeHora(caixaHora->text());
             if (!dia.isValid()) {
                 MsgAviso(QStringLiteral("Data não informada."));
                 const QDateTime agora = Relogio::Agora();
@@ -603,20 +483,20 @@ bool TFormAtendimento::validaGravacao(RegistroEditavel &r)
                 caixaData->setFocus();
                 return false;
             }
-            if (hora.size() != 4) {
+            if (hora.digitos.size() != 4) {
                 MsgAviso(QStringLiteral("Informe a hora corretamente."));
                 caixaHora->clear();
                 caixaHora->setFocus();
                 return false;
             }
-            const QTime t(hora.left(2).toInt(), hora.mid(2).toInt(), 0);
+            const QTime t = hora.hora;
             const QDateTime m(dia, t);
             if (!t.isValid() || !m.isValid()) {
                 MsgAviso(QStringLiteral("Informe a Data corretamente!"));
             } else if (m != r.Valor(cData).toDateTime()) {
                 r.DefineValor(cData, m);
                 // the billing mode of the table valid at the new moment; prices stay
-                if (const auto e = codigo(r.Valor(cEmpresa))) {
+                if (const auto e = LeCodigo(r.Valor(cEmpresa))) {
                     const auto f = FormaCobranca(db, *e, m, objectName());
                     if (f && !f->isEmpty())
                         r.DefineValor(cCobranca, *f);
@@ -624,8 +504,8 @@ bool TFormAtendimento::validaGravacao(RegistroEditavel &r)
             }
         }
     }
-    const auto medico = codigo(r.Valor(cMedico));
-    const auto paciente = codigo(r.Valor(cPaciente));
+    const auto medico = LeCodigo(r.Valor(cMedico));
+    const auto paciente = LeCodigo(r.Valor(cPaciente));
     if (medico && paciente) {
         const auto outra = MesmoDia(db, Letra(), *medico, *paciente, r.Valor(cData).toDateTime().date(), r.Codigo(),
                                     objectName());
@@ -657,12 +537,8 @@ void TFormAtendimento::mostraCalculados()
     QString nome;
     ModeloRegistros::ConcluiLeituras(r->Banco());
     if (tem)
-        if (const auto e = codigo(r->Valor(cEmpresa)))
-            nome = RetornaSql(QStringLiteral("select coalesce(nullif(CliNomeFantasia, ''), CliNome) from Clientes "
-                                             "where CliCodigo = ")
-                                  + QString::number(*e),
-                              r->Banco())
-                       .trimmed();
+        if (const auto e = LeCodigo(r->Valor(cEmpresa)))
+            nome = NomeEmpresa(r->Banco(), *e);
     empresa->setText(nome);
     empresa->setCursorPosition(0);
     if (tem && r->Codigo() > 0)
@@ -709,12 +585,10 @@ void TFormAtendimento::mostraAutorizacao()
     if (re->Lista()->Aberto() && !re->Lista()->Vazio()) {
         const QDateTime quando = re->Valor(cAutData).toDateTime();
         ModeloRegistros::ConcluiLeituras(re->Banco());
-        if (const auto u = codigo(re->Valor(cAutUsuario)))
+        if (const auto u = LeCodigo(re->Valor(cAutUsuario)))
             texto += (quando.isValid() ? quando.toString(QStringLiteral("dd/MM/yyyy HH:mm")) + QStringLiteral("  ")
                                        : QString())
-                     + RetornaSql(QStringLiteral("select Nome from Usuarios where CodUsuario = ") + QString::number(*u),
-                                  re->Banco())
-                           .trimmed();
+                     + NomeUsuario(re->Banco(), *u);
     }
     autorizacao->setText(texto);
 }
@@ -725,7 +599,7 @@ void TFormAtendimento::alteraDesconto(RegistroEditavel &r, const QString &coluna
         return;
     const LinhaExame antes = estado->linha;
     LinhaExame linha = antes;
-    linha.unitario = centavos(r.Valor(cValor));
+    linha.unitario = LeCentavos(r.Valor(cValor));
     Autorizacao a;
     a.usuarioLogado = Sessao::SessaoCodUsuario;
     a.agora = Relogio::Agora();
@@ -771,201 +645,6 @@ QStringList TFormAtendimento::TextosTotais() const
     if (!grupoTotais)
         return {};
     return {totalExames->text(), totalDesconto->text(), totalPagar->text()};
-}
-
-void TFormAtendimento::buscaPorNumero(const QString &n)
-{
-    // as a click on the title "Número": the search column, its label and the order (a
-    // list never read yet is opened empty first, so that it knows its columns)
-    if (!Registro()->Lista()->Aberto())
-        Registro()->Pesquisa()->AbreVazia();
-    if (Registro()->Pesquisa()->ColunaBusca() != cNumero)
-        emit Pesquisa()->Grade()->tituloClicado(cNumero);
-    Pesquisa()->CaixaBusca()->setText(n);
-}
-
-void TFormAtendimento::MostraNumero(const QString &numero)
-{
-    const QString n = numero.trimmed();
-    if (n.isEmpty())
-        return;
-    buscaPorNumero(n);
-    Pesquisa()->Temporizador()->stop();
-    Registro()->Pesquisa()->Busca(n);
-    if (const auto numero = InteiroSQL(n))
-        Registro()->Lista()->Localiza(cNumero, *numero);
-    Paginas()->setCurrentWidget(PaginaManutencao());
-    Registro()->CarregaEscolhido(true);
-}
-
-bool TFormAtendimento::SolicitaExames()
-{
-    RegistroEditavel *r = Registro();
-    if (!parentEmEdicao() || r->Codigo() == -1)
-        return false;
-    if (!GanchosAcesso::Permite(r->Definicao().tela, QStringLiteral("I")))
-        return false;
-    qint64 medico = 0;
-    qint64 empresaCodigo = -1;
-    if (tipo == Tipo::Exame) {
-        Sessao::LimpaAreaTroca();
-        const auto m = BuscasAtendimento::EscolheMedico(r->Banco());
-        if (!m)
-            return false;
-        medico = *m;
-        empresaCodigo = codigo(r->Valor(cEmpresa)).value_or(0);
-    }
-    Sessao::LimpaAreaTroca();
-    Sessao::AreaTroca(1) = r->Codigo();
-    Sessao::AreaTroca(2) = medico;
-    Sessao::AreaTroca(3) = tipo == Tipo::Exame ? QStringLiteral("Exames") : QStringLiteral("Consultas");
-    Sessao::AreaTroca(4) = empresaCodigo;
-    Sessao::AreaTroca(5) = r->Valor(cData).toDateTime();
-    AbreTelaModal(new TFormSelTiposExamesConsulta(nullptr, r->Banco()));
-    estado->carregaNomes();
-    exames->Registro()->AcompanhaPai(true);
-    resultados->Registro()->AcompanhaPai(true);
-    mostraTotais();
-    Sessao::LimpaAreaTroca();
-    return true;
-}
-
-bool TFormAtendimento::AlteraMedicoExame()
-{
-    RegistroEditavel *re = exames->Registro();
-    if (tipo != Tipo::Exame || !parentEmEdicao() || re->EstadoEdicao() != RegistroEditavel::Navegando
-        || re->Lista()->Vazio())
-        return false;
-    if (!GanchosAcesso::Permite(Registro()->Definicao().tela, QStringLiteral("A")))
-        return false;
-    const qint64 seq = re->Codigo();
-    re->AcompanhaPai(true);
-    const auto m = BuscasAtendimento::EscolheMedico(Registro()->Banco());
-    if (!m)
-        return false;
-    const bool todos = re->Lista()->Quantidade() > 1
-                       && MsgConfirma(QStringLiteral("Deseja alterar todos os exames para esse mesmo médico ?"));
-    if (!AlteraMedico(Registro()->Banco(), Registro()->Codigo(), todos ? -1 : int(seq), *m,
-                      Registro()->Valor(cData).toDateTime(), objectName()))
-        return false;
-    estado->carregaNomes();
-    re->AcompanhaPai(true);
-    re->Lista()->Localiza(QStringLiteral("ConsExSeq"), seq);
-    return true;
-}
-
-bool TFormAtendimento::AdicionaAnexo()
-{
-    RegistroEditavel *re = exames->Registro();
-    RegistroEditavel *ra = resultados->Registro();
-    if (!parentEmEdicao() || re->Lista()->Vazio() || re->EstadoEdicao() != RegistroEditavel::Navegando)
-        return false;
-    const auto tipoExame = codigo(re->Valor(QStringLiteral("TECodigo")));
-    if (!tipoExame)
-        return false;
-    if (!MsgConfirma(QStringLiteral("Deseja anexar o resultado para o seguinte Exame :") + estado->tipoExame(*tipoExame)
-                     + QStringLiteral(" ?")))
-        return false;
-    const QString arquivo = EscolheArquivo ? EscolheArquivo(this) : QString();
-    if (arquivo.isEmpty())
-        return false;
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly)) {
-        MsgAviso(QStringLiteral("Não foi possível abrir o arquivo."));
-        return false;
-    }
-    const QByteArray bytes = f.readAll();
-    f.close();
-    if (!ra->Incluir())
-        return false;
-    ra->DefineValor(QStringLiteral("TECodigo"), *tipoExame);
-    ra->DefineValor(QStringLiteral("ConsAnArquivoNome"), QFileInfo(arquivo).fileName().left(100));
-    ra->DefineValor(QStringLiteral("ConsAnArquivo"), bytes);
-    if (!ra->Gravar()) {
-        ra->Descartar();
-        return false;
-    }
-    return true;
-}
-
-bool TFormAtendimento::AbreAnexo()
-{
-    RegistroEditavel *ra = resultados->Registro();
-    if (ra->Lista()->Vazio() || ra->EstadoEdicao() != RegistroEditavel::Navegando)
-        return false;
-    if (!GanchosAcesso::Permite(ra->Definicao().tela, QStringLiteral("V")))
-        return false;
-    const QString pasta = PastaExames();
-    QDir().mkpath(pasta);
-    if (!QFileInfo(pasta).isDir()) {
-        QString texto = QStringLiteral("Não foi possível criar a pasta Exames para armazenamento temporário desses "
-                                       "arquivos.")
-                        + QuebraLinha() + QStringLiteral("Entre em contato com o nosso suporte.") + QuebraLinha();
-        for (const char *chave : {"Contato/Telefone1", "Contato/Telefone2", "Enderecos/EmailSuporte"}) {
-            const QString l = Configuracoes::Valor(QString::fromLatin1(chave)).trimmed();
-            if (!l.isEmpty())
-                texto += QuebraLinha() + l;
-        }
-        MsgAviso(texto);
-        return false;
-    }
-    const QString sql = QStringLiteral("select ConsAnArquivoNome, ConsAnArquivo from ConsultasAnexos where ConsNumero = ")
-                        + QString::number(Registro()->Codigo()) + QStringLiteral(" and ConsAnSeq = ")
-                        + QString::number(ra->Codigo());
-    ModeloRegistros::ConcluiLeituras(ra->Banco());
-    QSqlQuery q(ra->Banco());
-    if (!q.exec(sql) || !q.next()) {
-        const QSqlError e = q.lastError();
-        q = QSqlQuery();
-        if (e.isValid())
-            TrataFalhaSql(ra->Banco(), sql, e, objectName(), true, true);
-        return false;
-    }
-    // the stored name only, never a path outside the folder
-    QString nome = q.value(0).toString().trimmed();
-    nome.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    nome = QFileInfo(nome).fileName();
-    const QByteArray bytes = q.value(1).toByteArray();
-    q = QSqlQuery();
-    if (nome.isEmpty() || nome == QLatin1String(".."))
-        return false;
-    const QString caminho = QDir(pasta).filePath(nome);
-    QFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
-        MsgAviso(QStringLiteral("Não foi possível abrir o arquivo."));
-        return false;
-    }
-    f.close();
-    const bool aberto = LancadorAtual()->AbreUrl(QUrl::fromLocalFile(caminho));
-    // the copy goes once the desktop's program has had it
-    QTimer::singleShot(1500, [caminho] { QFile::remove(caminho); });
-    return aberto;
-}
-
-bool TFormAtendimento::AbreProntuarioPaciente()
-{
-    RegistroEditavel *r = Registro();
-    if (!r->Manutencao()->Aberto() || r->Manutencao()->Vazio())
-        return false;
-    const auto p = codigo(r->Valor(cPaciente));
-    if (!p)
-        return false;
-    Sessao::LimpaAreaTroca();
-    return AbreProntuario(*p) != nullptr;
-}
-
-bool TFormAtendimento::ImprimeGuia()
-{
-    const QString titulo = QStringLiteral("Guia de exames");
-    FechaVisualizacoes(titulo);
-    RegistroEditavel *r = Registro();
-    if (tipo != Tipo::Exame || r->EstadoEdicao() != RegistroEditavel::Navegando || !r->Manutencao()->Aberto()
-        || r->Manutencao()->Vazio() || r->Codigo() < 1)
-        return false;
-    Relatorio rel;
-    if (!MontaGuiaExames(r->Banco(), r->Codigo(), rel, objectName()))
-        return false;
-    return PreparaRelatorio(rel, titulo) != nullptr;
 }
 
 void TFormAtendimento::closeEvent(QCloseEvent *evento)

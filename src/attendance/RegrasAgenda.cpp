@@ -19,12 +19,116 @@ QString momento(const QDateTime &m)
     return TextoSQL(DataHoraISO(m));
 }
 
-QDateTime semSegundos(const QDateTime &m)
+} // namespace
+
+QDateTime LeDataHora(const QVariant &v)
 {
-    return QDateTime(m.date(), QTime(m.time().hour(), m.time().minute(), 0));
+    if (v.isNull())
+        return {};
+    QDateTime d = v.toDateTime();
+    if (!d.isValid())
+        d = QDateTime::fromString(v.toString().left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return d;
 }
 
-} // namespace
+QDateTime SemSegundos(const QDateTime &m)
+{
+    return m.isValid() ? QDateTime(m.date(), QTime(m.time().hour(), m.time().minute(), 0)) : m;
+}
+
+std::optional<qint64> LeCodigo(const QVariant &v)
+{
+    const auto n = RegrasAtendimento::LeCodigo(v);
+    return n && *n != 0 ? n : std::nullopt;
+}
+
+QString OrigemLista()
+{
+    return QStringLiteral(
+        "(select A.AgMedCod, A.AgMedTipoAtendimento, A.AgMedDataInicio, A.AgMedDataFim, A.AgMedStatus, "
+        "A.AgMedMedico, A.AgMedPaciente, A.AgMedObservacao, A.NroConsulta, A.NroExame, "
+        "case A.AgMedStatus when 'C' then 'Confirmado' when 'R' then 'Realizado' else 'Pendente' end as StatusTexto, "
+        "coalesce(nullif(M.ForNomeFantasia, ''), M.ForNome) as Medico, P.CliNome as Paciente, "
+        "P.CliFone, P.CliRecFone, P.CliCelular from AgendaMedica A "
+        "left join Fornecedores M on M.ForCod = A.AgMedMedico "
+        "left join Clientes P on P.CliCodigo = A.AgMedPaciente where A.AgMedCod > 0) AgendaMedica");
+}
+
+QString RestricaoInicial()
+{
+    return QStringLiteral("(1 = 2)");
+}
+
+QString Restricao(const QString &condicao, const QList<qint64> &salvos)
+{
+    QString c = condicao.isEmpty() ? RestricaoInicial() : QString(QLatin1Char('(') + condicao + QLatin1Char(')'));
+    QStringList codigos;
+    for (qint64 s : salvos)
+        codigos << QString::number(s);
+    if (!codigos.isEmpty())
+        c += QStringLiteral(" or (AgMedCod in (%1))").arg(codigos.join(QStringLiteral(", ")));
+    return QLatin1Char('(') + c + QLatin1Char(')');
+}
+
+QString CondicaoPaciente()
+{
+    return QStringLiteral("CliPFPJ <> 'J' and coalesce(CliSituacao, 'A') in ('A', 'P')");
+}
+
+std::optional<int> MesmoPaciente(const QSqlDatabase &db, qint64 medico, qint64 proprio, qint64 paciente,
+                                 const QString &tela)
+{
+    bool ok = false;
+    const int iguais = RetornaSql(QStringLiteral("select count(1) from AgendaMedica where AgMedMedico = %1 and "
+                                                 "AgMedCod <> %2 and AgMedCod > 0 and AgMedPaciente = %3 and "
+                                                 "coalesce(AgMedStatus, 'P') <> 'R'")
+                                      .arg(QString::number(medico), QString::number(proprio), QString::number(paciente)),
+                                  {.db = db, .tela = tela, .ok = &ok})
+                           .trimmed()
+                           .toInt();
+    return ok ? std::optional<int>(iguais) : std::nullopt;
+}
+
+int ExamesAgendados(const QSqlDatabase &db, qint64 agendamento)
+{
+    ModeloRegistros::ConcluiLeituras(db);
+    return RetornaSql(QStringLiteral("select count(*) from AgendaMedicaExames where AgMedCod = ")
+                          + QString::number(agendamento),
+                      db)
+        .trimmed()
+        .toInt();
+}
+
+bool ExcluiExames(const QSqlDatabase &db, qint64 agendamento, const QString &tela)
+{
+    return ExecutaSql(QStringLiteral("delete from AgendaMedicaExames where AgMedCod = ") + QString::number(agendamento),
+                      {.db = db, .tela = tela});
+}
+
+QString DescricaoExames(const QSqlDatabase &db, qint64 agendamento)
+{
+    QStringList ex;
+    ModeloRegistros::ConcluiLeituras(db);
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("select T.TEDescricao from AgendaMedicaExames E join TiposExames T on T.TECodigo = "
+                             "E.TECodigo where E.AgMedCod = ? order by E.AgMedExSeq"));
+    q.addBindValue(agendamento);
+    if (q.exec())
+        while (q.next())
+            ex << q.value(0).toString().trimmed() + QStringLiteral("; ");
+    return ex.join(QString());
+}
+
+bool MudaStatus(const QSqlDatabase &db, qint64 agendamento, const QString &status, int usuario,
+                const QDateTime &momento, const QString &tela)
+{
+    ModeloRegistros::ConcluiLeituras(db);
+    return ExecutaSql(QStringLiteral("update AgendaMedica set AgMedStatus = %1, Dt_Update = %2, Usu_Update = %3 "
+                                     "where AgMedCod = %4")
+                          .arg(TextoSQL(status), TextoSQL(DataHoraISO(momento)), QString::number(usuario),
+                               QString::number(agendamento)),
+                      {.db = db, .tela = tela});
+}
 
 QString TextoStatus(const QString &status)
 {
@@ -40,7 +144,7 @@ QDateTime FimProposto(const QDateTime &inicio, int minutos)
 {
     if (!inicio.isValid())
         return {};
-    return semSegundos(inicio).addSecs(qint64(qMax(0, minutos)) * 60);
+    return SemSegundos(inicio).addSecs(qint64(qMax(0, minutos)) * 60);
 }
 
 QString CondicaoListagem(const QSqlDatabase &, const Filtro &f, const QDateTime &agora)
@@ -50,7 +154,7 @@ QString CondicaoListagem(const QSqlDatabase &, const Filtro &f, const QDateTime 
                                "or (coalesce(AgMedStatus, 'P') <> 'R' and AgMedDataInicio <= %3) "
                                "or (AgMedDataInicio >= %4 and AgMedDataInicio <= %5))")
                     .arg(momento(QDateTime(amanha, QTime(0, 0, 0))), momento(QDateTime(amanha, QTime(23, 59, 59))),
-                         momento(agora), momento(semSegundos(f.de)),
+                         momento(agora), momento(SemSegundos(f.de)),
                          momento(QDateTime(f.ate.date(), QTime(f.ate.time().hour(), f.ate.time().minute(), 59))));
     if (f.medico)
         c += QStringLiteral(" and (AgMedMedico = %1)").arg(QString::number(*f.medico));
@@ -62,9 +166,9 @@ std::optional<int> Sobrepostos(const QSqlDatabase &db, qint64 medico, const QDat
 {
     // one second after the start, one second before the end (an appointment of no length
     // keeps its moment): meeting at a minute is not an overlap
-    const QDateTime s = semSegundos(inicio).addSecs(1);
-    QDateTime e = semSegundos(fim);
-    if (e > semSegundos(inicio))
+    const QDateTime s = SemSegundos(inicio).addSecs(1);
+    QDateTime e = SemSegundos(fim);
+    if (e > SemSegundos(inicio))
         e = e.addSecs(-1);
     else
         e = s;

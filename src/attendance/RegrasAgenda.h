@@ -4,12 +4,33 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 // The rules of the medical agenda (AgendaMedica, AgendaMedicaExames), without widgets:
 // the end proposed from the average length, the listing's condition, the overlap of two
 // appointments of one doctor and the conversion of an appointment into an attendance.
 namespace RegrasAgenda {
+
+// A moment read from a column: a date-time or its "yyyy-MM-dd HH:mm:ss" text (invalid
+// when null).
+QDateTime LeDataHora(const QVariant &v);
+// The moment in whole minutes (an invalid moment stays invalid).
+QDateTime SemSegundos(const QDateTime &m);
+// An appointment's, doctor's or patient's code read from a column (0 counts as none).
+std::optional<qint64> LeCodigo(const QVariant &v);
+
+// The listing's rows with the doctor's and the patient's names and the patient's phones
+// beside the codes; appointments still being created (a temporary negative code, of any
+// workstation) are never listed.
+QString OrigemLista();
+// The listing's restriction until the first "Filtrar": no row.
+QString RestricaoInicial();
+// The listing's restriction: the filter's condition (none yet: no row) or one of the
+// appointments saved on this screen since the last "Filtrar", whatever the filter.
+QString Restricao(const QString &condicao, const QList<qint64> &salvos);
+// The patients who may be booked (Clientes): a person's row, active or prospect.
+QString CondicaoPaciente();
 
 // "P" -> "Pendente", "C" -> "Confirmado", "R" -> "Realizado".
 QString TextoStatus(const QString &status);
@@ -37,6 +58,19 @@ QString CondicaoListagem(const QSqlDatabase &db, const Filtro &filtro, const QDa
 // each side of the new period. Nothing when the read failed (already told).
 std::optional<int> Sobrepostos(const QSqlDatabase &db, qint64 medico, const QDateTime &inicio, const QDateTime &fim,
                                qint64 proprio, const QString &tela = QString());
+
+// Other appointments of the doctor for the same patient, not done yet (nothing when the
+// read failed, already told).
+std::optional<int> MesmoPaciente(const QSqlDatabase &db, qint64 medico, qint64 proprio, qint64 paciente,
+                                 const QString &tela = QString());
+// The exams booked for an appointment: how many, their deletion, and their descriptions as
+// the printed list shows them ("Hemograma; Glicemia; ").
+int ExamesAgendados(const QSqlDatabase &db, qint64 agendamento);
+bool ExcluiExames(const QSqlDatabase &db, qint64 agendamento, const QString &tela = QString());
+QString DescricaoExames(const QSqlDatabase &db, qint64 agendamento);
+// The appointment's status ("C", "P") changed, with the user and the moment of the change.
+bool MudaStatus(const QSqlDatabase &db, qint64 agendamento, const QString &status, int usuario,
+                const QDateTime &momento, const QString &tela = QString());
 
 // An appointment turned into an attendance.
 struct Conversao {

@@ -1,9 +1,14 @@
 #include "RegrasAtendimento.h"
+#include "Configuracoes.h"
 #include "Dialeto.h"
+#include "Mensagens.h"
 #include "ModeloRegistros.h"
 #include "NFuncoesADO.h"
 #include "Parametros.h"
 #include "Transacao.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 #include <QScopeGuard>
@@ -51,12 +56,43 @@ std::optional<QList<QVariantList>> linhas(const QSqlDatabase &db, const QString 
     return r;
 }
 
-Centavos valor(const QVariant &v)
+} // namespace
+
+std::optional<qint64> LeCodigo(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 n = v.toString().trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+Centavos LeCentavos(const QVariant &v)
 {
     return v.isNull() ? 0 : LeValor(v.toString()).value_or(0);
 }
 
-} // namespace
+HoraDigitada LeHora(const QString &texto)
+{
+    HoraDigitada h;
+    h.digitos = texto;
+    h.digitos.remove(QLatin1Char(':')).remove(QLatin1Char('_')).remove(QLatin1Char(' '));
+    if (h.digitos.size() == 4)
+        h.hora = QTime(h.digitos.left(2).toInt(), h.digitos.mid(2).toInt());
+    return h;
+}
+
+ConferenciaHora ConfereTextoHora(const QString &texto)
+{
+    const QString d = LeHora(texto).digitos;
+    if (d.isEmpty())
+        return ConferenciaHora::Ok;
+    if (d.size() != 4)
+        return ConferenciaHora::Formato;
+    if (d.left(2).toInt() > 23 || d.mid(2).toInt() > 59)
+        return ConferenciaHora::Invalida;
+    return ConferenciaHora::Ok;
+}
 
 std::optional<Centavos> LeValor(const QString &texto)
 {
@@ -127,7 +163,7 @@ std::optional<QHash<int, Precos>> LePrecos(const QSqlDatabase &db, qint64 empres
     for (int t : tipos)
         r.insert(t, Precos{});
     for (const QVariantList &v : *l)
-        r.insert(v.value(0).toInt(), Precos{valor(v.value(1)), valor(v.value(2)), valor(v.value(3))});
+        r.insert(v.value(0).toInt(), Precos{LeCentavos(v.value(1)), LeCentavos(v.value(2)), LeCentavos(v.value(3))});
     return r;
 }
 
@@ -393,12 +429,128 @@ std::optional<Totais> LeTotais(const QSqlDatabase &db, qint64 numero, const QStr
     return Totais{*e, *p};
 }
 
+QStringList ExcluiAnexos(const QVariant &numero, const QVariant &tipoExame)
+{
+    const auto n = LeCodigo(numero);
+    const auto t = LeCodigo(tipoExame);
+    if (!n || !t)
+        return {};
+    return {QStringLiteral("delete from ConsultasAnexos where ConsNumero = %1 and TECodigo = %2")
+                .arg(QString::number(*n), QString::number(*t))};
+}
+
 QStringList DevolveAgenda(const QSqlDatabase &db, const QString &tipo, qint64 numero, int usuario)
 {
     const QString coluna = tipo == QLatin1String("E") ? QStringLiteral("NroExame") : QStringLiteral("NroConsulta");
     return {QStringLiteral("update AgendaMedica set %1 = null, AgMedStatus = coalesce(AgMedStatusAnterior, 'P'), "
                            "Dt_Update = %2, Usu_Update = %3 where %1 = %4")
                 .arg(coluna, Dialeto::Para(db).Agora(), QString::number(usuario), QString::number(numero))};
+}
+
+QString OrigemLista(const QString &tipo)
+{
+    return QStringLiteral("(select C.ConsNumero, C.ConsData, "
+                          "coalesce(nullif(M.ForNomeFantasia, ''), M.ForNome) as Medico, P.CliNome as Paciente, "
+                          "coalesce(nullif(E.CliNomeFantasia, ''), E.CliNome) as Empresa from Consultas C "
+                          "left join Fornecedores M on M.ForCod = C.ConsMedico "
+                          "left join Clientes P on P.CliCodigo = C.ConsPaciente "
+                          "left join Clientes E on E.CliCodigo = C.ConsPacienteEmpresa "
+                          "where C.ConsTipo = '%1' and C.ConsNumero > 0) Atendimentos")
+        .arg(tipo);
+}
+
+void NomesListas::Carrega(const QSqlDatabase &db)
+{
+    ModeloRegistros::ConcluiLeituras(db);
+    tipos.clear();
+    medicos.clear();
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("select TECodigo, TEDescricao from TiposExames")))
+        while (q.next())
+            tipos.insert(q.value(0).toLongLong(), q.value(1).toString());
+    if (q.exec(QStringLiteral("select ForCod, coalesce(nullif(ForNomeFantasia, ''), ForNome) from Fornecedores "
+                              "where ForMedico = 'S'")))
+        while (q.next())
+            medicos.insert(q.value(0).toLongLong(), q.value(1).toString());
+}
+
+QString NomesListas::TipoExame(const QVariant &codigo) const
+{
+    const auto c = LeCodigo(codigo);
+    if (!c)
+        return {};
+    return tipos.contains(*c) ? tipos.value(*c) : Parametros::DescricaoTipoExame(int(*c));
+}
+
+QString NomesListas::Medico(const QVariant &codigo) const
+{
+    const auto c = LeCodigo(codigo);
+    return c ? medicos.value(*c) : QString();
+}
+
+QString NomeUsuario(const QSqlDatabase &db, qint64 usuario)
+{
+    return RetornaSql(QStringLiteral("select Nome from Usuarios where CodUsuario = ") + QString::number(usuario), db)
+        .trimmed();
+}
+
+QString NomeEmpresa(const QSqlDatabase &db, qint64 empresa)
+{
+    return RetornaSql(QStringLiteral("select coalesce(nullif(CliNomeFantasia, ''), CliNome) from Clientes "
+                                     "where CliCodigo = ")
+                          + QString::number(empresa),
+                      db)
+        .trimmed();
+}
+
+namespace {
+
+// The exams' temporary folder could not be made: the support's contacts under the text.
+QString textoSemPastaExames()
+{
+    QString texto = QStringLiteral("Não foi possível criar a pasta Exames para armazenamento temporário desses "
+                                   "arquivos.")
+                    + QuebraLinha() + QStringLiteral("Entre em contato com o nosso suporte.") + QuebraLinha();
+    for (const char *chave : {"Contato/Telefone1", "Contato/Telefone2", "Enderecos/EmailSuporte"}) {
+        const QString l = Configuracoes::Valor(QString::fromLatin1(chave)).trimmed();
+        if (!l.isEmpty())
+            texto += QuebraLinha() + l;
+    }
+    return texto;
+}
+
+} // namespace
+
+AnexoGravado GravaAnexo(const QSqlDatabase &db, qint64 numero, qint64 seq, const QString &pasta, const QString &tela)
+{
+    QDir().mkpath(pasta);
+    if (!QFileInfo(pasta).isDir())
+        return {QString(), textoSemPastaExames()};
+    const QString sql = QStringLiteral("select ConsAnArquivoNome, ConsAnArquivo from ConsultasAnexos where ConsNumero = ")
+                        + QString::number(numero) + QStringLiteral(" and ConsAnSeq = ") + QString::number(seq);
+    ModeloRegistros::ConcluiLeituras(db);
+    QSqlQuery q(db);
+    if (!q.exec(sql) || !q.next()) {
+        const QSqlError e = q.lastError();
+        q = QSqlQuery();
+        if (e.isValid())
+            TrataFalhaSql(db, sql, e, tela, true, true);
+        return {};
+    }
+    // the stored name only, never a path outside the folder
+    QString nome = q.value(0).toString().trimmed();
+    nome.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    nome = QFileInfo(nome).fileName();
+    const QByteArray bytes = q.value(1).toByteArray();
+    q = QSqlQuery();
+    if (nome.isEmpty() || nome == QLatin1String(".."))
+        return {};
+    const QString caminho = QDir(pasta).filePath(nome);
+    QFile f(caminho);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        return {QString(), QStringLiteral("Não foi possível abrir o arquivo.")};
+    f.close();
+    return {caminho, QString()};
 }
 
 } // namespace RegrasAtendimento

@@ -6,6 +6,8 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QTime>
+#include <QVariant>
 #include <functional>
 #include <optional>
 
@@ -18,12 +20,46 @@ namespace RegrasAtendimento {
 
 using Centavos = qint64;
 
+// The columns of Consultas and ConsultasExames the attendance screens name.
+inline const QString cNumero = QStringLiteral("ConsNumero");
+inline const QString cData = QStringLiteral("ConsData");
+inline const QString cMedico = QStringLiteral("ConsMedico");
+inline const QString cPaciente = QStringLiteral("ConsPaciente");
+inline const QString cNasc = QStringLiteral("ConsPacienteNasc");
+inline const QString cUltima = QStringLiteral("ConsPacienteUltConsulta");
+inline const QString cEmpresa = QStringLiteral("ConsPacienteEmpresa");
+inline const QString cMatricula = QStringLiteral("ConsPacienteEmpresaMatricula");
+inline const QString cDescricao = QStringLiteral("ConsDescricao");
+inline const QString cCobranca = QStringLiteral("ConsFormaCobranca");
+inline const QString cDesconto = QStringLiteral("ConsExDescEmpresa");
+inline const QString cSubtotal = QStringLiteral("ConsExSubTotalEmpresa");
+inline const QString cValor = QStringLiteral("ConsExValorEmpresa");
+inline const QString cAutUsuario = QStringLiteral("ConsExDescEmpresaAutorizadoUsuario");
+inline const QString cAutData = QStringLiteral("ConsExDescEmpresaAutorizadoData");
+
 // "12.50", "12,5", "" (0) as cents; nothing for a text that is no amount.
 std::optional<Centavos> LeValor(const QString &texto);
 // 1250 -> "12.50" (as SQL and the record layer hold decimals).
 QString ValorSQL(Centavos valor);
 // 1234567 -> "R$ 12.345,67" (the totals of the exam screen).
 QString ValorReais(Centavos valor);
+
+// A code read from a column: its text as a whole number; nothing when null or no number.
+std::optional<qint64> LeCodigo(const QVariant &v);
+// An amount read from a column (null or no amount: 0).
+Centavos LeCentavos(const QVariant &v);
+
+// A time box's text ("14:30", "14:3_", ""): the digits without ':', '_' and blanks, and
+// four of them read as hours and minutes (invalid when fewer, or beyond 23:59).
+struct HoraDigitada {
+    QString digitos;
+    QTime hora;
+};
+HoraDigitada LeHora(const QString &texto);
+// What leaving a time box tells: nothing (empty, or hours to 23 and minutes to 59),
+// the format ("00:00") or an invalid time.
+enum class ConferenciaHora { Ok, Formato, Invalida };
+ConferenciaHora ConfereTextoHora(const QString &texto);
 
 // Where the exam-type dialog adds its rows.
 enum class Origem { Consultas, Exames, Agenda };
@@ -126,9 +162,44 @@ struct Totais {
 };
 std::optional<Totais> LeTotais(const QSqlDatabase &db, qint64 numero, const QString &tela = QString());
 
+// The exam row's result files deleted with it, in the delete's unit (nothing without
+// the attendance's number or the exam type).
+QStringList ExcluiAnexos(const QVariant &numero, const QVariant &tipoExame);
+
 // What a deletion of an attendance of kind 'tipo' runs with its row, in the same unit:
 // the agenda appointment that produced it given back (its previous status, "P" when
 // none). The exam rows and result files go with the record's children.
 QStringList DevolveAgenda(const QSqlDatabase &db, const QString &tipo, qint64 numero, int usuario);
+
+// --- what the attendance screens read ------------------------------------------------------
+// The list of attendances of kind 'tipo' with the names beside the codes, so that the
+// list searches and orders by them; numbers still temporary (new attendances of any
+// workstation) are never listed.
+QString OrigemLista(const QString &tipo);
+
+// The names the lists show beside the codes, read before the lists are (a list column
+// never runs a statement while its own rows are being read).
+struct NomesListas {
+    QHash<qint64, QString> tipos;     // exam types
+    QHash<qint64, QString> medicos;   // doctors: trade name, else name
+    void Carrega(const QSqlDatabase &db);
+    QString TipoExame(const QVariant &codigo) const;   // a type not read: its cached description
+    QString Medico(const QVariant &codigo) const;
+};
+
+// A user's name; a company's trade name, else its name ("" when none).
+QString NomeUsuario(const QSqlDatabase &db, qint64 usuario);
+QString NomeEmpresa(const QSqlDatabase &db, qint64 empresa);
+
+// A result file of the attendance (ConsAnSeq 'seq') written into 'pasta' (made when
+// missing) under its stored name only, never a path outside the folder.
+struct AnexoGravado {
+    QString caminho;    // empty: nothing written
+    QString mensagem;   // to be told: no folder (with the support's contacts of the
+                        // installation settings), or the file not written; empty when a
+                        // failed read was told already or the row has no name
+};
+AnexoGravado GravaAnexo(const QSqlDatabase &db, qint64 numero, qint64 seq, const QString &pasta,
+                        const QString &tela = QString());
 
 } // namespace RegrasAtendimento

@@ -9,7 +9,6 @@
 #include "GradeRegistros.h"
 #include "Mensagens.h"
 #include "ModeloRegistros.h"
-#include "NFuncoesADO.h"
 #include "PaginaFilha.h"
 #include "OrdenacaoRegistros.h"
 #include "PainelPesquisa.h"
@@ -28,12 +27,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
@@ -41,6 +37,9 @@
 #include <QToolButton>
 
 namespace T = TextosTelas;
+using RegrasAgenda::LeCodigo;
+using RegrasAgenda::LeDataHora;
+using RegrasAgenda::SemSegundos;
 
 namespace {
 
@@ -53,35 +52,11 @@ const QString cMedico = QStringLiteral("AgMedMedico");
 const QString cPaciente = QStringLiteral("AgMedPaciente");
 const QString cObs = QStringLiteral("AgMedObservacao");
 
-QDateTime dataHora(const QVariant &v)
-{
-    if (v.isNull())
-        return {};
-    QDateTime d = v.toDateTime();
-    if (!d.isValid())
-        d = QDateTime::fromString(v.toString().left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return d;
-}
-
-QDateTime semSegundos(const QDateTime &m)
-{
-    return m.isValid() ? QDateTime(m.date(), QTime(m.time().hour(), m.time().minute(), 0)) : m;
-}
-
-std::optional<qint64> codigo(const QVariant &v)
-{
-    if (v.isNull())
-        return std::nullopt;
-    bool ok = false;
-    const qint64 n = v.toString().trimmed().toLongLong(&ok);
-    return ok && n != 0 ? std::optional<qint64>(n) : std::nullopt;
-}
-
 // A patient who may be booked: a person's row, active or prospect.
 DefinicaoBusca pacienteAgenda()
 {
     DefinicaoBusca b = BuscasAtendimento::Paciente();
-    b.condicao = QStringLiteral("CliPFPJ <> 'J' and coalesce(CliSituacao, 'A') in ('A', 'P')");
+    b.condicao = RegrasAgenda::CondicaoPaciente();
     b.mensagem = QStringLiteral("Paciente não cadastrado ou Inativo/Cancelado.");
     return b;
 }
@@ -137,171 +112,6 @@ struct TFormAgendaMedica::Estado {
     TFormAgendaMedica *tela = nullptr;
 };
 
-// --- the day's grid ---------------------------------------------------------------------
-
-GradeDiaAgenda::GradeDiaAgenda(QWidget *parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("GradeDia"));
-    setMinimumWidth(240);
-    setToolTip(QStringLiteral("Clique: localizar na lista; duplo clique: abrir o agendamento"));
-}
-
-QColor GradeDiaAgenda::CorStatus(const QString &status)
-{
-    if (status == QLatin1String("C"))
-        return QColor(30, 90, 200);
-    if (status == QLatin1String("R"))
-        return QColor(0, 128, 0);
-    return QColor(200, 30, 30);
-}
-
-void GradeDiaAgenda::Define(const QDate &d, const QString &m, const QList<Bloco> &b)
-{
-    dia = d;
-    medico = m;
-    blocos = b;
-    update();
-}
-
-void GradeDiaAgenda::Escolhe(qint64 codigo)
-{
-    escolhido = codigo;
-    update();
-}
-
-int GradeDiaAgenda::primeiraHora() const
-{
-    int h = 7;
-    for (const Bloco &b : blocos)
-        h = qMin(h, b.inicio.date() < dia ? 0 : b.inicio.time().hour());
-    return h;
-}
-
-int GradeDiaAgenda::ultimaHora() const
-{
-    int h = 19;   // the last row shown starts at this hour
-    for (const Bloco &b : blocos)
-        h = qMax(h, b.fim.date() > dia ? 23 : (b.fim.time().minute() > 0 ? b.fim.time().hour() : b.fim.time().hour() - 1));
-    return qMin(h, 23);
-}
-
-QRect GradeDiaAgenda::RetanguloDe(qint64 codigo) const
-{
-    const int h0 = primeiraHora(), h1 = ultimaHora();
-    const int topo = 24, esquerda = 48;
-    const double porMinuto = double(height() - topo - 2) / ((h1 - h0 + 1) * 60);
-    // appointments that meet share the width side by side
-    QList<int> faixas(blocos.size(), 0);
-    int nFaixas = 1;
-    for (int i = 0; i < blocos.size(); ++i) {
-        QList<int> usadas;
-        for (int j = 0; j < i; ++j)
-            if (blocos[j].inicio < blocos[i].fim && blocos[i].inicio < blocos[j].fim)
-                usadas << faixas[j];
-        int f = 0;
-        while (usadas.contains(f))
-            ++f;
-        faixas[i] = f;
-        nFaixas = qMax(nFaixas, f + 1);
-    }
-    for (int i = 0; i < blocos.size(); ++i) {
-        const Bloco &b = blocos[i];
-        if (b.codigo != codigo)
-            continue;
-        auto minutos = [&](const QDateTime &m) {
-            if (m.date() < dia)
-                return 0;
-            if (m.date() > dia)
-                return (h1 - h0 + 1) * 60;
-            return qBound(0, m.time().hour() * 60 + m.time().minute() - h0 * 60, (h1 - h0 + 1) * 60);
-        };
-        const int y0 = topo + int(minutos(b.inicio) * porMinuto);
-        const int y1 = qMax(y0 + 16, topo + int(minutos(b.fim) * porMinuto));
-        const int largura = (width() - esquerda - 4) / nFaixas;
-        return QRect(esquerda + faixas[i] * largura, y0, largura - 2, y1 - y0);
-    }
-    return {};
-}
-
-void GradeDiaAgenda::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.fillRect(rect(), Qt::white);
-    const int h0 = primeiraHora(), h1 = ultimaHora();
-    const int topo = 24, esquerda = 48;
-    p.setPen(Qt::black);
-    QFont f = font();
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(QRect(4, 2, width() - 8, topo - 4), Qt::AlignLeft | Qt::AlignVCenter,
-               (dia.isValid() ? dia.toString(QStringLiteral("dd/MM/yyyy")) : QString())
-                   + (medico.isEmpty() ? QString() : QStringLiteral(" - ") + medico));
-    p.setFont(font());
-    const double altura = double(height() - topo - 2) / (h1 - h0 + 1);
-    for (int h = h0; h <= h1; ++h) {
-        const int y = topo + int((h - h0) * altura);
-        p.setPen(QColor(200, 200, 200));
-        p.drawLine(esquerda - 4, y, width(), y);
-        p.setPen(QColor(220, 220, 220));
-        p.drawLine(esquerda, y + int(altura / 2), width(), y + int(altura / 2));
-        p.setPen(Qt::darkGray);
-        p.drawText(QRect(2, y, esquerda - 8, int(altura)), Qt::AlignRight | Qt::AlignTop,
-                   QStringLiteral("%1:00").arg(h, 2, 10, QLatin1Char('0')));
-    }
-    for (const Bloco &b : blocos) {
-        const QRect r = RetanguloDe(b.codigo);
-        if (r.isEmpty())
-            continue;
-        const QColor cor = CorStatus(b.status);
-        // a pale fill of the status colour, the border and the text in the colour itself
-        const QColor fundo((cor.red() + 3 * 255) / 4, (cor.green() + 3 * 255) / 4, (cor.blue() + 3 * 255) / 4);
-        p.fillRect(r, fundo);
-        p.setPen(QPen(cor, b.codigo == escolhido ? 3 : 1));
-        p.drawRect(r.adjusted(0, 0, -1, -1));
-        p.setPen(cor.darker(140));
-        const QRect area = r.adjusted(4, 1, -3, -1);
-        const QString texto = b.inicio.toString(QStringLiteral("HH:mm")) + QStringLiteral("-")
-                              + b.fim.toString(QStringLiteral("HH:mm")) + QStringLiteral(" ") + b.texto;
-        p.save();
-        p.setClipRect(area);
-        if (area.height() < 2 * p.fontMetrics().height())
-            p.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
-                       p.fontMetrics().elidedText(texto, Qt::ElideRight, area.width()));
-        else
-            p.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, texto);
-        p.restore();
-    }
-    if (blocos.isEmpty()) {
-        p.setPen(Qt::darkGray);
-        p.drawText(rect().adjusted(0, topo, 0, 0), Qt::AlignCenter,
-                   medico.isEmpty() ? QStringLiteral("Escolha um médico") : QStringLiteral("Nenhum agendamento"));
-    }
-}
-
-qint64 GradeDiaAgenda::codigoEm(const QPoint &ponto) const
-{
-    for (const Bloco &b : blocos)
-        if (RetanguloDe(b.codigo).contains(ponto))
-            return b.codigo;
-    return -1;
-}
-
-void GradeDiaAgenda::mousePressEvent(QMouseEvent *e)
-{
-    const qint64 c = codigoEm(e->position().toPoint());
-    if (c > 0) {
-        Escolhe(c);
-        emit clicado(c);
-    }
-}
-
-void GradeDiaAgenda::mouseDoubleClickEvent(QMouseEvent *e)
-{
-    const qint64 c = codigoEm(e->position().toPoint());
-    if (c > 0)
-        emit duploClique(c);
-}
-
 // --- the screen -------------------------------------------------------------------------
 
 DefinicaoCadastro TFormAgendaMedica::Definicao(const std::shared_ptr<Estado> &estado)
@@ -315,16 +125,7 @@ DefinicaoCadastro TFormAgendaMedica::Definicao(const std::shared_ptr<Estado> &es
     d.codigoTemporario = true;
     d.perguntaSaida = DefinicaoCadastro::PerguntaSaida::ConfirmaSaida;
     d.tamanho = QSize(1180, 700);
-    // names and phones beside the codes; appointments still being created (a temporary
-    // negative code, of any workstation) are never listed
-    d.origemLista = QStringLiteral(
-        "(select A.AgMedCod, A.AgMedTipoAtendimento, A.AgMedDataInicio, A.AgMedDataFim, A.AgMedStatus, "
-        "A.AgMedMedico, A.AgMedPaciente, A.AgMedObservacao, A.NroConsulta, A.NroExame, "
-        "case A.AgMedStatus when 'C' then 'Confirmado' when 'R' then 'Realizado' else 'Pendente' end as StatusTexto, "
-        "coalesce(nullif(M.ForNomeFantasia, ''), M.ForNome) as Medico, P.CliNome as Paciente, "
-        "P.CliFone, P.CliRecFone, P.CliCelular from AgendaMedica A "
-        "left join Fornecedores M on M.ForCod = A.AgMedMedico "
-        "left join Clientes P on P.CliCodigo = A.AgMedPaciente where A.AgMedCod > 0) AgendaMedica");
+    d.origemLista = RegrasAgenda::OrigemLista();
     d.lista = {{cTipo, QStringLiteral("Tipo"), TipoDado::Texto, 2, 4},
                {cInicio, QStringLiteral("Data"), TipoDado::DataHora, 2, 22},
                {cFim, QStringLiteral("Término"), TipoDado::DataHora, 2, 22},
@@ -334,7 +135,7 @@ DefinicaoCadastro TFormAgendaMedica::Definicao(const std::shared_ptr<Estado> &es
     d.colunasOcultas = {cStatus, cMedico, cPaciente, cObs, QStringLiteral("NroConsulta"), QStringLiteral("NroExame"),
                         QStringLiteral("CliFone"), QStringLiteral("CliRecFone"), QStringLiteral("CliCelular")};
     d.colunaBusca = QStringLiteral("Paciente");
-    d.restricao = QStringLiteral("(1 = 2)");   // until the first "Filtrar"
+    d.restricao = RegrasAgenda::RestricaoInicial();
     d.campos = {C::Codigo(cCod, QStringLiteral("Código")),
                 C::DataHora(cInicio, QStringLiteral("Início")),
                 C::DataHora(cFim, QStringLiteral("Término")),
@@ -358,31 +159,24 @@ DefinicaoCadastro TFormAgendaMedica::Definicao(const std::shared_ptr<Estado> &es
                 {cObs}};
     d.padroes = {{cStatus, QStringLiteral("P")}};
     d.aoIncluir = [](RegistroEditavel &r) {
-        const QDateTime inicio = semSegundos(Relogio::Agora());
+        const QDateTime inicio = SemSegundos(Relogio::Agora());
         r.DefineValor(cInicio, inicio);
         r.DefineValor(cFim, RegrasAgenda::FimProposto(inicio, Parametros::TempoMedioAgendaMedica()));
     };
     d.aoSairDoCampo = [estado](RegistroEditavel &r, const QString &coluna) {
         if (coluna == cInicio) {
-            const QDateTime inicio = dataHora(r.Valor(cInicio));
+            const QDateTime inicio = LeDataHora(r.Valor(cInicio));
             if (inicio.isValid())
                 r.DefineValor(cFim, RegrasAgenda::FimProposto(inicio, Parametros::TempoMedioAgendaMedica()));
             return;
         }
         if (coluna == cTipo && r.Texto(cTipo).trimmed() == QLatin1String("C") && estado->tela) {
             RegistroEditavel *ex = estado->tela->exames->Registro();
-            ModeloRegistros::ConcluiLeituras(r.Banco());
-            const int n = RetornaSql(QStringLiteral("select count(*) from AgendaMedicaExames where AgMedCod = ")
-                                         + QString::number(r.Codigo()),
-                                     r.Banco())
-                              .trimmed()
-                              .toInt();
-            if (n == 0)
+            if (RegrasAgenda::ExamesAgendados(r.Banco(), r.Codigo()) == 0)
                 return;
             if (MsgConfirma(QStringLiteral("Não é permitido adicionar exames para Consultas.") + QuebraLinha()
                             + QStringLiteral("Deseja excluir todos os exames e continuar com o agendamento da Consulta?"))) {
-                ExecutaSql(QStringLiteral("delete from AgendaMedicaExames where AgMedCod = ") + QString::number(r.Codigo()),
-                           {.db = r.Banco(), .tela = estado->tela->objectName()});
+                RegrasAgenda::ExcluiExames(r.Banco(), r.Codigo(), estado->tela->objectName());
             } else {
                 r.DefineValor(cTipo, QStringLiteral("E"));
             }
@@ -392,33 +186,33 @@ DefinicaoCadastro TFormAgendaMedica::Definicao(const std::shared_ptr<Estado> &es
     d.antesDeValidar = [](RegistroEditavel &r) {
         // saved in whole minutes
         for (const QString &c : {cInicio, cFim}) {
-            const QDateTime m = dataHora(r.Valor(c));
+            const QDateTime m = LeDataHora(r.Valor(c));
             if (m.isValid() && m.time().second() != 0)
-                r.DefineValor(c, semSegundos(m));
+                r.DefineValor(c, SemSegundos(m));
         }
     };
     d.validacoes = {
         ValidacaoCadastro::Regra(cInicio, QStringLiteral("Informe o Início corretamente!"),
-                                 [](const RegistroEditavel &r) { return dataHora(r.Valor(cInicio)).isValid(); }),
+                                 [](const RegistroEditavel &r) { return LeDataHora(r.Valor(cInicio)).isValid(); }),
         ValidacaoCadastro::Regra(cFim, QStringLiteral("Informe o Término corretamente!"),
-                                 [](const RegistroEditavel &r) { return dataHora(r.Valor(cFim)).isValid(); }),
+                                 [](const RegistroEditavel &r) { return LeDataHora(r.Valor(cFim)).isValid(); }),
         ValidacaoCadastro::Regra(cInicio, QStringLiteral("Início e Término devem ser informados corretamente !"),
                                  [](const RegistroEditavel &r) {
-                                     return dataHora(r.Valor(cFim)) >= dataHora(r.Valor(cInicio));
+                                     return LeDataHora(r.Valor(cFim)) >= LeDataHora(r.Valor(cInicio));
                                  }),
         ValidacaoCadastro::Obrigatorio(cMedico, QStringLiteral("Informe o Médico do Agendamento.")),
         ValidacaoCadastro::Regra(cPaciente,
                                  QStringLiteral("Informe o Paciente ou descreva o agendamento no campo Observação."),
                                  [](const RegistroEditavel &r) {
-                                     return codigo(r.Valor(cPaciente)).has_value() || !r.Texto(cObs).trimmed().isEmpty();
+                                     return LeCodigo(r.Valor(cPaciente)).has_value() || !r.Texto(cObs).trimmed().isEmpty();
                                  }),
     };
     d.validaGravacao = [estado](RegistroEditavel &r) {
         const QString tela = estado->tela ? estado->tela->objectName() : QString();
-        const auto medico = codigo(r.Valor(cMedico));
+        const auto medico = LeCodigo(r.Valor(cMedico));
         // told early here, decided inside the save's unit (dentroDaGravacao)
-        const auto n = RegrasAgenda::Sobrepostos(r.Banco(), medico.value_or(0), dataHora(r.Valor(cInicio)),
-                                                 dataHora(r.Valor(cFim)), r.Codigo(), tela);
+        const auto n = RegrasAgenda::Sobrepostos(r.Banco(), medico.value_or(0), LeDataHora(r.Valor(cInicio)),
+                                                 LeDataHora(r.Valor(cFim)), r.Codigo(), tela);
         if (!n)
             return false;
         if (*n > 0) {
@@ -426,19 +220,11 @@ DefinicaoCadastro TFormAgendaMedica::Definicao(const std::shared_ptr<Estado> &es
             r.Foco(cInicio);
             return false;
         }
-        if (const auto paciente = codigo(r.Valor(cPaciente))) {
-            bool ok = false;
-            const int iguais =
-                RetornaSql(QStringLiteral("select count(1) from AgendaMedica where AgMedMedico = %1 and AgMedCod <> %2 "
-                                          "and AgMedCod > 0 and AgMedPaciente = %3 and coalesce(AgMedStatus, 'P') <> 'R'")
-                               .arg(QString::number(medico.value_or(0)), QString::number(r.Codigo()),
-                                    QString::number(*paciente)),
-                           {.db = r.Banco(), .tela = tela, .ok = &ok})
-                    .trimmed()
-                    .toInt();
-            if (!ok)
+        if (const auto paciente = LeCodigo(r.Valor(cPaciente))) {
+            const auto iguais = RegrasAgenda::MesmoPaciente(r.Banco(), medico.value_or(0), r.Codigo(), *paciente, tela);
+            if (!iguais)
                 return false;
-            if (iguais > 0
+            if (*iguais > 0
                 && !MsgConfirma(QStringLiteral("Já existe um agendamento para este médico e paciente. Deseja continuar?")))
                 return false;
         }
@@ -452,8 +238,8 @@ DefinicaoCadastro TFormAgendaMedica::Definicao(const std::shared_ptr<Estado> &es
     // the overlap decided under the table's lock, so that two workstations booking the
     // same doctor at the same moment store one appointment
     d.dentroDaGravacao = [estado](RegistroEditavel &r, qint64) {
-        const auto n = RegrasAgenda::Sobrepostos(r.Banco(), codigo(r.Valor(cMedico)).value_or(0),
-                                                 dataHora(r.Valor(cInicio)), dataHora(r.Valor(cFim)), r.Codigo(),
+        const auto n = RegrasAgenda::Sobrepostos(r.Banco(), LeCodigo(r.Valor(cMedico)).value_or(0),
+                                                 LeDataHora(r.Valor(cInicio)), LeDataHora(r.Valor(cFim)), r.Codigo(),
                                                  estado->tela ? estado->tela->objectName() : QString());
         if (!n)
             return false;
@@ -478,7 +264,7 @@ DefinicaoCadastro TFormAgendaMedica::definicaoExames()
     d.filho.numeracao = DefinicaoFilho::Numeracao::NoPai;
     d.filho.gravacao = DefinicaoFilho::Gravacao::ComPai;
     auto descricao = [](const QVariant &v) {
-        const auto c = codigo(v);
+        const auto c = LeCodigo(v);
         return c ? Parametros::DescricaoTipoExame(int(*c)) : QString();
     };
     d.lista = {{QStringLiteral("AgMedExSeq"), QStringLiteral("Seq."), TipoDado::Inteiro},
@@ -721,21 +507,14 @@ void TFormAgendaMedica::montaManutencao()
 
 bool TFormAgendaMedica::ConfereHora(QLineEdit *caixa)
 {
-    QString d = caixa->text();
-    d.remove(QLatin1Char(':')).remove(QLatin1Char('_')).remove(QLatin1Char(' '));
-    if (d.isEmpty())
+    using RegrasAtendimento::ConferenciaHora;
+    const ConferenciaHora c = RegrasAtendimento::ConfereTextoHora(caixa->text());
+    if (c == ConferenciaHora::Ok)
         return true;
-    if (d.size() != 4) {
-        MsgAviso(QStringLiteral("Informar hora no formato \"00:00\" ! "));
-        caixa->setFocus();
-        return false;
-    }
-    if (d.left(2).toInt() > 23 || d.mid(2).toInt() > 59) {
-        MsgAviso(QStringLiteral("Hora Inválida!"));
-        caixa->setFocus();
-        return false;
-    }
-    return true;
+    MsgAviso(c == ConferenciaHora::Formato ? QStringLiteral("Informar hora no formato \"00:00\" ! ")
+                                           : QStringLiteral("Hora Inválida!"));
+    caixa->setFocus();
+    return false;
 }
 
 std::optional<RegrasAgenda::Filtro> TFormAgendaMedica::filtroAtual(bool mensagens)
@@ -743,11 +522,7 @@ std::optional<RegrasAgenda::Filtro> TFormAgendaMedica::filtroAtual(bool mensagen
     if (!ValidaPeriodo(de->text(), ate->text(), true, 0, 0, true, true, mensagens))
         return std::nullopt;
     auto hora = [](QLineEdit *c, const QTime &padrao) {
-        QString d = c->text();
-        d.remove(QLatin1Char(':')).remove(QLatin1Char('_')).remove(QLatin1Char(' '));
-        if (d.size() != 4)
-            return padrao;
-        const QTime t(d.left(2).toInt(), d.mid(2).toInt());
+        const QTime t = RegrasAtendimento::LeHora(c->text()).hora;
         return t.isValid() ? t : padrao;
     };
     if (mensagens && (!ConfereHora(horaDe) || !ConfereHora(horaAte)))
@@ -783,14 +558,7 @@ bool TFormAgendaMedica::Filtrar()
 
 void TFormAgendaMedica::aplicaRestricao()
 {
-    QString c = QLatin1Char('(') + (condicao.isEmpty() ? QStringLiteral("1 = 2") : condicao) + QLatin1Char(')');
-    // an appointment saved here stays listed whatever the filter
-    QStringList codigos;
-    for (qint64 s : std::as_const(salvos))
-        codigos << QString::number(s);
-    if (!codigos.isEmpty())
-        c += QStringLiteral(" or (AgMedCod in (%1))").arg(codigos.join(QStringLiteral(", ")));
-    Registro()->DefineRestricao(QLatin1Char('(') + c + QLatin1Char(')'));
+    Registro()->DefineRestricao(RegrasAgenda::Restricao(condicao, salvos));
 }
 
 qint64 TFormAgendaMedica::CodigoAtual() const
@@ -798,7 +566,7 @@ qint64 TFormAgendaMedica::CodigoAtual() const
     ConjuntoRegistros *l = Registro()->Lista();
     if (!l->Aberto() || l->Vazio())
         return -1;
-    return codigo(l->Valor(cCod)).value_or(-1);
+    return LeCodigo(l->Valor(cCod)).value_or(-1);
 }
 
 void TFormAgendaMedica::volta(qint64 c)
@@ -844,9 +612,9 @@ void TFormAgendaMedica::atualizaDia()
     QString nome = filtroMedico->Nome()->text();
     if (l->Aberto() && !l->Vazio()) {
         if (!medico)
-            medico = codigo(l->Valor(cMedico));
-        if (!medico || *medico == codigo(l->Valor(cMedico)).value_or(-1)) {
-            d = dataHora(l->Valor(cInicio)).date();
+            medico = LeCodigo(l->Valor(cMedico));
+        if (!medico || *medico == LeCodigo(l->Valor(cMedico)).value_or(-1)) {
+            d = LeDataHora(l->Valor(cInicio)).date();
             nome = l->Valor(QStringLiteral("Medico")).toString();
         }
     }
@@ -855,15 +623,15 @@ void TFormAgendaMedica::atualizaDia()
         m->CarregaTudo();
         for (int i = 0; i < m->rowCount(); ++i) {
             const QSqlRecord r = m->Registro(i);
-            if (codigo(r.value(cMedico)).value_or(-1) != *medico)
+            if (LeCodigo(r.value(cMedico)).value_or(-1) != *medico)
                 continue;
-            const QDateTime ini = dataHora(r.value(cInicio)), fim = dataHora(r.value(cFim));
+            const QDateTime ini = LeDataHora(r.value(cInicio)), fim = LeDataHora(r.value(cFim));
             if (!ini.isValid() || !fim.isValid() || ini.date() > d || fim.date() < d)
                 continue;
             if (nome.isEmpty())
                 nome = r.value(QStringLiteral("Medico")).toString();
             const QString paciente = r.value(QStringLiteral("Paciente")).toString().trimmed();
-            blocos << GradeDiaAgenda::Bloco{codigo(r.value(cCod)).value_or(-1), ini, fim,
+            blocos << GradeDiaAgenda::Bloco{LeCodigo(r.value(cCod)).value_or(-1), ini, fim,
                                             r.value(cStatus).toString().trimmed(),
                                             paciente.isEmpty() ? r.value(cObs).toString().trimmed() : paciente};
         }
@@ -890,8 +658,8 @@ std::optional<Relatorio> TFormAgendaMedica::MontaRelatorio()
     QList<LinhaAgendaMedica> saida;
     for (const QSqlRecord &r : linhas) {
         LinhaAgendaMedica a;
-        a.inicio = dataHora(r.value(cInicio));
-        a.fim = dataHora(r.value(cFim));
+        a.inicio = LeDataHora(r.value(cInicio));
+        a.fim = LeDataHora(r.value(cFim));
         a.status = r.value(QStringLiteral("StatusTexto")).toString();
         a.medico = r.value(QStringLiteral("Medico")).toString().trimmed();
         a.paciente = r.value(QStringLiteral("Paciente")).toString().trimmed();
@@ -899,16 +667,7 @@ std::optional<Relatorio> TFormAgendaMedica::MontaRelatorio()
         a.fax = r.value(QStringLiteral("CliRecFone")).toString();
         a.celular = r.value(QStringLiteral("CliCelular")).toString();
         a.observacao = r.value(cObs).toString();
-        QStringList ex;
-        ModeloRegistros::ConcluiLeituras(Registro()->Banco());
-        QSqlQuery q(Registro()->Banco());
-        q.prepare(QStringLiteral("select T.TEDescricao from AgendaMedicaExames E join TiposExames T on T.TECodigo = "
-                                 "E.TECodigo where E.AgMedCod = ? order by E.AgMedExSeq"));
-        q.addBindValue(codigo(r.value(cCod)).value_or(-1));
-        if (q.exec())
-            while (q.next())
-                ex << q.value(0).toString().trimmed() + QStringLiteral("; ");
-        a.exames = ex.join(QString());
+        a.exames = RegrasAgenda::DescricaoExames(Registro()->Banco(), LeCodigo(r.value(cCod)).value_or(-1));
         saida << a;
     }
     const auto f = filtroAtual(false);
@@ -937,12 +696,8 @@ bool TFormAgendaMedica::MudaStatus(const QString &status)
     if (!MsgConfirma(status == QLatin1String("C") ? QStringLiteral("Confirma alteração do Status para \"Confirmado\"?")
                                                   : QStringLiteral("Confirma alteração do Status para \"Pendente\"?")))
         return false;
-    ModeloRegistros::ConcluiLeituras(Registro()->Banco());
-    const bool ok = ExecutaSql(QStringLiteral("update AgendaMedica set AgMedStatus = %1, Dt_Update = %2, Usu_Update = %3 "
-                                              "where AgMedCod = %4")
-                                   .arg(TextoSQL(status), TextoSQL(DataHoraISO(Relogio::Agora())),
-                                        QString::number(Sessao::SessaoCodUsuario), QString::number(c)),
-                               {.db = Registro()->Banco(), .tela = objectName()});
+    const bool ok = RegrasAgenda::MudaStatus(Registro()->Banco(), c, status, Sessao::SessaoCodUsuario,
+                                             Relogio::Agora(), objectName());
     Filtrar();
     volta(c);
     return ok;
@@ -959,11 +714,11 @@ bool TFormAgendaMedica::GeraAtendimento(const QString &tipo)
     if (c <= 0 || l->Valor(cTipo).toString().trimmed() != tipo)
         return false;
     const bool exame = tipo == QLatin1String("E");
-    if (exame && codigo(l->Valor(QStringLiteral("NroConsulta")))) {
+    if (exame && LeCodigo(l->Valor(QStringLiteral("NroConsulta")))) {
         MsgAviso(QStringLiteral("Este agendamento já está vinculado a uma Consulta."));
         return false;
     }
-    if (!exame && codigo(l->Valor(QStringLiteral("NroExame")))) {
+    if (!exame && LeCodigo(l->Valor(QStringLiteral("NroExame")))) {
         MsgAviso(QStringLiteral("Este agendamento já está vinculado a um Exame."));
         return false;
     }

@@ -1,10 +1,14 @@
 #include "AtendimentoTeste.h"
 #include "BancoTeste.h"
+#include "Configuracoes.h"
 #include "Dialeto.h"
 #include "MensageiroRoteiro.h"
 #include "NFuncoesADO.h"
 #include "RegrasAtendimento.h"
 #include "SessaoTeste.h"
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace RegrasAtendimento;
@@ -12,7 +16,8 @@ using namespace RegrasAtendimento;
 // The attendance rules on both engines: prices of the tables valid at the attendance's
 // moment, exam rows numbered in the dialog's order with duplicates skipped, a failed
 // price read that stores nothing, the patient's data, the age, the discount and
-// subtotal of an exam row, the performing doctor, the totals.
+// subtotal of an exam row, the performing doctor, the totals, the time boxes and a
+// result file written into the exams' folder.
 class TstRegrasAtendimento : public QObject
 {
     Q_OBJECT
@@ -49,6 +54,10 @@ private slots:
     void totais();
     void devolveAgenda_data();
     void devolveAgenda();
+    void hora_data();
+    void hora();
+    void anexo_data();
+    void anexo();
 };
 
 void TstRegrasAtendimento::init()
@@ -353,6 +362,86 @@ void TstRegrasAtendimento::devolveAgenda()
                              QStringLiteral(" "), db())
                  .trimmed(),
              esperado);
+}
+
+// A time box's text: what leaving it tells and the time it gives.
+void TstRegrasAtendimento::hora_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<int>("conferencia");
+    QTest::addColumn<QTime>("esperada");   // invalid: no time
+    const int ok = int(ConferenciaHora::Ok), formato = int(ConferenciaHora::Formato),
+              invalida = int(ConferenciaHora::Invalida);
+    QTest::newRow("vazia") << QStringLiteral("__:__") << ok << QTime();
+    QTest::newRow("meia-noite") << QStringLiteral("00:00") << ok << QTime(0, 0);
+    QTest::newRow("fim do dia") << QStringLiteral("23:59") << ok << QTime(23, 59);
+    QTest::newRow("incompleta") << QStringLiteral("14:3_") << formato << QTime();
+    QTest::newRow("hora 24") << QStringLiteral("24:00") << invalida << QTime();
+    QTest::newRow("minuto 60") << QStringLiteral("10:60") << invalida << QTime();
+}
+
+void TstRegrasAtendimento::hora()
+{
+    QFETCH(QString, texto);
+    QFETCH(int, conferencia);
+    QFETCH(QTime, esperada);
+    QCOMPARE(int(ConfereTextoHora(texto)), conferencia);
+    QCOMPARE(LeHora(texto).hora, esperada);
+}
+
+// A result file is written into the exams' folder under its stored name only; a folder
+// that cannot be made is told with the support's contacts; a missing row writes nothing.
+void TstRegrasAtendimento::anexo_data()
+{
+    QTest::addColumn<QString>("guardado");
+    QTest::addColumn<QString>("escrito");   // empty: nothing written
+    QTest::newRow("nome simples") << QStringLiteral("laudo.pdf") << QStringLiteral("laudo.pdf");
+    QTest::newRow("caminho do Windows") << QStringLiteral("..\\..\\laudos\\raio-x.pdf") << QStringLiteral("raio-x.pdf");
+    QTest::newRow("caminho acima da pasta") << QStringLiteral("../../etc/passwd") << QStringLiteral("passwd");
+    QTest::newRow("só pontos") << QStringLiteral("..") << QString();
+}
+
+void TstRegrasAtendimento::anexo()
+{
+    QFETCH(QString, guardado);
+    QFETCH(QString, escrito);
+    QTemporaryDir raiz;
+    QVERIFY(raiz.isValid());
+    const QString pasta = raiz.filePath(QStringLiteral("Exames"));
+    const QByteArray bytes("%PDF-1.4 laudo\0\x01\xff", 17);
+    QVERIFY(atendimento(5, QStringLiteral("E"), QStringLiteral("2026-03-04 10:20:00")));
+    QSqlQuery q(db());
+    QVERIFY(q.prepare(QStringLiteral("insert into ConsultasAnexos (ConsNumero, ConsAnSeq, TECodigo, ConsAnArquivoNome, "
+                                     "ConsAnArquivo) values (5, 1, 1, ?, ?)")));
+    q.addBindValue(guardado);
+    q.addBindValue(bytes);
+    QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    q = QSqlQuery();
+    const AnexoGravado g = GravaAnexo(db(), 5, 1, pasta);
+    QVERIFY(g.mensagem.isEmpty());
+    QCOMPARE(QDir(pasta).entryList(QDir::Files), escrito.isEmpty() ? QStringList() : QStringList{escrito});
+    if (escrito.isEmpty()) {
+        QVERIFY(g.caminho.isEmpty());
+        return;
+    }
+    QCOMPARE(g.caminho, QDir(pasta).filePath(escrito));
+    QFile f(g.caminho);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), bytes);
+    // another row of the attendance that does not exist: nothing written, nothing told
+    const AnexoGravado nenhum = GravaAnexo(db(), 5, 2, pasta);
+    QVERIFY(nenhum.caminho.isEmpty() && nenhum.mensagem.isEmpty());
+    // a file where the folder should be: the folder's text with the support's phone
+    Configuracoes::Substitui(QStringLiteral("Contato/Telefone1"), QStringLiteral("(19) 3333-4444"));
+    const QString ocupada = raiz.filePath(QStringLiteral("ocupada"));
+    QFile arquivo(ocupada);
+    QVERIFY(arquivo.open(QIODevice::WriteOnly));
+    arquivo.close();
+    const AnexoGravado semPasta = GravaAnexo(db(), 5, 1, ocupada);
+    Configuracoes::LimpaSubstituicoes();
+    QVERIFY(semPasta.caminho.isEmpty());
+    QVERIFY(semPasta.mensagem.startsWith(QStringLiteral("Não foi possível criar a pasta Exames")));
+    QVERIFY(semPasta.mensagem.endsWith(QuebraLinha() + QStringLiteral("(19) 3333-4444")));
 }
 
 QTEST_GUILESS_MAIN(TstRegrasAtendimento)
