@@ -255,6 +255,8 @@ void TstAgendaMedica::novoAgendamento()
     QCOMPARE(vistos, (QStringList{QStringLiteral("ACUIDADE VISUAL"), QStringLiteral("AUDIOMETRIA"),
                                   QStringLiteral("HEMOGRAMA"), QStringLiteral("RAIO X TORAX")}));
     QCOMPARE(f->Exames()->Registro()->Lista()->Quantidade(), 2);
+    QCOMPARE(valor(QStringLiteral("select count(*) from AgendaMedicaExames where AgMedCod = %1").arg(temporario)),
+             QStringLiteral("2"));
     // another workstation saves an appointment meanwhile: the booked exams stay with ours
     QVERIFY(agenda(5, "C", "P", "2026-03-06 08:00:00", "2026-03-06 08:30:00", 11, 2));
     QVERIFY(!r->Gravar());
