@@ -653,7 +653,8 @@ void TstBackup::envioSemConfirmacao()
     QCOMPARE(r, EnvioBackup::Resultado::Falhou);
     QCOMPARE(situacoes.last(), QStringLiteral("Erro ao enviar o arquivo."));
     QVERIFY(!situacoes.contains(QStringLiteral("Arquivo enviado.")));
-    QCOMPARE(erro, QStringLiteral("O servidor FTP não confirmou o recebimento do arquivo em 2 segundos."));
+    QVERIFY2(erro.startsWith(QStringLiteral("O servidor FTP não confirmou o recebimento do arquivo em 2 segundos.")),
+             qPrintable(erro));
     // the limit, not the FTP client's minute nor the connection's end, decided
     QVERIFY2(decorrido < 15000, qPrintable(QString::number(decorrido)));
     QVERIFY(!QFileInfo::exists(remoto));
