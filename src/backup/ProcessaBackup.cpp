@@ -32,6 +32,12 @@ QString PastaFtpInstalacao()
     return QLatin1Char('/') + IdentificadorInstalacao();
 }
 
+bool RegistraAviso(const QSqlDatabase &db, const QString &tela)
+{
+    return ExecutaSql(QStringLiteral("update Parametros set UltimoAvisoBackup = ") + Dialeto::Para(db).Agora(),
+                      {.db = db, .tela = tela, .mostra = false});
+}
+
 DadosBanco PreparaBanco(const QSqlDatabase &db, bool emUso, const QString &tela)
 {
     DadosBanco d;

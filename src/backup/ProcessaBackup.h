@@ -34,6 +34,10 @@ struct DadosBanco
 // default folder and no last backup.
 DadosBanco PreparaBanco(const QSqlDatabase &db, bool emUso, const QString &tela = QString());
 
+// Records the time of the backup reminder (UltimoAvisoBackup = now): the periodic check
+// opens the screen again only 30 minutes after it. A failure is logged, not shown.
+bool RegistraAviso(const QSqlDatabase &db, const QString &tela = QString());
+
 // This installation's folder under the support FTP server's backup folder ("/" + the
 // installation's identifier), so that installations never write over each other.
 QString PastaFtpInstalacao();

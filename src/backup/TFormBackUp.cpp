@@ -237,6 +237,15 @@ void TFormBackUp::mostraStatus(const QString &texto)
 
 void TFormBackUp::vivo() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
+ProcessaBackup::Avisos TFormBackUp::avisosTela()
+{
+    ProcessaBackup::Avisos avisos;
+    avisos.status = [this](const QString &t) { mostraStatus(t); };
+    avisos.progresso = [this](qint64 feitos, qint64 total) { defineProgresso(feitos, total); };
+    avisos.vivo = [this] { vivo(); };
+    return avisos;
+}
+
 void TFormBackUp::defineProgresso(qint64 feitos, qint64 total)
 {
     progresso->setValue(total > 0 ? static_cast<int>(qBound(qint64(0), feitos * 1000 / total, qint64(1000))) : 0);
@@ -296,10 +305,7 @@ void TFormBackUp::ProcessarBackup()
     p.momento = Relogio::Agora();
     p.pastaAlternativa = alternativa;
     p.tela = objectName();
-    ProcessaBackup::Avisos avisos;
-    avisos.status = [this](const QString &t) { mostraStatus(t); };
-    avisos.progresso = [this](qint64 feitos, qint64 total) { defineProgresso(feitos, total); };
-    avisos.vivo = [this] { vivo(); };
+    const ProcessaBackup::Avisos avisos = avisosTela();
     const ProcessaBackup::Resultado r = ProcessaBackup::Executa(p, avisos);
     progresso->setValue(0);
     ocupado(false);
@@ -352,10 +358,7 @@ void TFormBackUp::RestaurarBackup()
                      + QuebraLinha() + QStringLiteral("Deseja continuar?")))
         return;
     ocupado(true);
-    ProcessaBackup::Avisos avisos;
-    avisos.status = [this](const QString &t) { mostraStatus(t); };
-    avisos.progresso = [this](qint64 feitos, qint64 total) { defineProgresso(feitos, total); };
-    avisos.vivo = [this] { vivo(); };
+    const ProcessaBackup::Avisos avisos = avisosTela();
     const QString erro = ProcessaBackup::Restaura(banco, origem, alvo, avisos);
     progresso->setValue(0);
     ocupado(false);
@@ -375,7 +378,6 @@ void TFormBackUp::closeEvent(QCloseEvent *ev)
         return;
     }
     // The reminder's time (the periodic check waits at least 30 minutes after it).
-    ExecutaSql(QStringLiteral("update Parametros set UltimoAvisoBackup = ") + Dialeto::Para(db).Agora(),
-               {.db = db, .tela = objectName(), .mostra = false});
+    ProcessaBackup::RegistraAviso(db, objectName());
     ev->accept();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "ProcessaBackup.h"
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QWidget>
@@ -71,6 +72,8 @@ private:
     void vivo();
     void mostraStatus(const QString &texto);
     void defineProgresso(qint64 feitos, qint64 total);
+    // The status, progress and painting of this window for the work of the rules.
+    ProcessaBackup::Avisos avisosTela();
     void ocupado(bool sim);
 
     QSqlDatabase db;      // the program's connection

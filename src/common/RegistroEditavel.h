@@ -126,6 +126,9 @@ signals:
     void excluido(qint64 codigo);
 
 private:
+    // A definition without a key: the table holds one row (the parameters), which is read
+    // at once and only changed; its origemLista, when set, is what the record is read from.
+    bool unico() const { return def.chave.isEmpty(); }
     void defineEstado(int e);
     bool conferePendente();
     bool escreve(qint64 &codigo);

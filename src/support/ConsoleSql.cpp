@@ -4,6 +4,7 @@
 #include "NFuncoesADO.h"
 #include <QRegularExpression>
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTime>
 
@@ -56,6 +57,21 @@ QStringList DivideComandos(const QString &texto)
     }
     return comandos;
 }
+
+Execucao::Execucao(const QSqlDatabase &banco) : db(banco), semLimite(banco), q(banco) { relogio.start(); }
+
+bool Execucao::Executa(const QStringList &comandos)
+{
+    for (const QString &c : comandos) {
+        if (!erro.isEmpty())
+            break;
+        if (!ExecutaConsulta(db, q, c))
+            erro = q.lastError().text();
+    }
+    return erro.isEmpty();
+}
+
+QStringList Execucao::Propriedades() const { return ConsoleSql::Propriedades(q, db); }
 
 QString TempoDecorrido(qint64 ms)
 {

@@ -5,7 +5,6 @@
 #include "Dialeto.h"
 #include "GradeRegistros.h"
 #include "GradeSqlLivre.h"
-#include "LimitesTempo.h"
 #include "Mensagens.h"
 #include "ModeloRegistros.h"
 #include "NFuncoesADO.h"
@@ -13,7 +12,6 @@
 #include "Sistema.h"
 #include <QApplication>
 #include <QCloseEvent>
-#include <QElapsedTimer>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -318,31 +316,23 @@ void TFormLogErroSistema::mostraErro(const QString &erro, qint64 milissegundos)
 void TFormLogErroSistema::Retornar()
 {
     const QStringList comandos = iniciaExecucao();
-    // long statements run without the screens' time limit
-    SemLimiteDeTempo semLimite(db);
-    QElapsedTimer relogio;
-    relogio.start();
-    QSqlQuery q(db);
-    QString erro;
+    ConsoleSql::Execucao execucao(db);
+    QSqlQuery &q = execucao.Consulta();
     // what does not end in a result set is undone: such statements are for "Executar"
     if (!db.transaction())
-        erro = db.lastError().text();
-    for (const QString &c : comandos) {
-        if (!erro.isEmpty())
-            break;
-        if (!ExecutaConsulta(db, q, c))
-            erro = q.lastError().text();
-    }
+        execucao.Falha(db.lastError().text());
+    execucao.Executa(comandos);
+    QString erro = execucao.Erro();
     if (erro.isEmpty() && (comandos.isEmpty() || !q.isSelect()))
         erro = QStringLiteral("O comando não retornou registros; para comandos sem retorno use \"Executar (F7)\".");
     if (erro.isEmpty()) {
         grade->Mostra(q, comandos.size() == 1 ? ConsoleSql::TabelaUnica(comandos.first()) : QString(), db);
-        const QStringList propriedades = ConsoleSql::Propriedades(q, db);
+        const QStringList propriedades = execucao.Propriedades();
         q.finish();
         if (!db.commit())
             erro = db.lastError().text();
         if (erro.isEmpty()) {
-            const QString tempo = ConsoleSql::TempoDecorrido(relogio.elapsed());
+            const QString tempo = ConsoleSql::TempoDecorrido(execucao.Decorrido());
             escreveMensagens(QStringList{QStringLiteral("Registros retornados : ") + QString::number(grade->Linhas()),
                                          QStringLiteral("Tempo de execução    : ") + tempo, QString()}
                                  + propriedades,
@@ -354,7 +344,7 @@ void TFormLogErroSistema::Retornar()
     q.finish();
     db.rollback();
     grade->Limpa();
-    mostraErro(erro, relogio.elapsed());
+    mostraErro(erro, execucao.Decorrido());
 }
 
 void TFormLogErroSistema::Executar()
@@ -362,25 +352,16 @@ void TFormLogErroSistema::Executar()
     if (!MsgConfirma(QStringLiteral("Deseja realmente executar esse comando ?")))
         return;
     const QStringList comandos = iniciaExecucao();
-    SemLimiteDeTempo semLimite(db);
-    QElapsedTimer relogio;
-    relogio.start();
-    QSqlQuery q(db);
-    QString erro;
+    ConsoleSql::Execucao execucao(db);
     // one statement after another, as the server takes a script (VACUUM cannot run
     // inside a transaction)
-    for (const QString &c : comandos)
-        if (!ExecutaConsulta(db, q, c)) {
-            erro = q.lastError().text();
-            break;
-        }
-    if (!erro.isEmpty()) {
-        mostraErro(erro, relogio.elapsed());
+    if (!execucao.Executa(comandos)) {
+        mostraErro(execucao.Erro(), execucao.Decorrido());
         return;
     }
-    const QString tempo = ConsoleSql::TempoDecorrido(relogio.elapsed());
-    const QStringList propriedades = ConsoleSql::Propriedades(q, db);
-    q.finish();
+    const QString tempo = ConsoleSql::TempoDecorrido(execucao.Decorrido());
+    const QStringList propriedades = execucao.Propriedades();
+    execucao.Consulta().finish();
     escreveMensagens(QStringList{QStringLiteral("Comando executado com sucesso."),
                                  QStringLiteral("Tempo de execução : ") + tempo, QString()}
                          + propriedades,

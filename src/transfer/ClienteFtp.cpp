@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <QUrl>
 #include <curl/curl.h>
+#include <sys/socket.h>
 
 namespace {
 
@@ -72,6 +73,8 @@ struct ClienteFtp::Execucao {
     qint64 ultimoFeito = -1;
     long codigoResposta = 0;
     double tamanhoRemoto = -1;
+    QElapsedTimer aguardando;           // since every byte of a send was handed over
+    bool semConfirmacao = false;        // the server did not confirm the file in time
 };
 
 ClienteFtp::ClienteFtp(QObject *pai) : QObject(pai) { iniciaCurl(); }
@@ -147,6 +150,15 @@ int ClienteFtp::progressoCurl(void *dados, long long dlTotal, long long dlAgora,
             emit c->Progresso(feitos, qMax<qint64>(total, 0), TaxaKBs(feitos, e->relogio.elapsed()));
         }
     }
+    if (e->enviando && ulAgora >= e->tamanhoOrigem) {
+        // every byte handed over: the server's confirmation is awaited for a while only
+        if (!e->aguardando.isValid()) {
+            e->aguardando.start();
+        } else if (e->aguardando.elapsed() > qint64(c->esperaResposta) * 1000) {
+            e->semConfirmacao = true;
+            return 1;
+        }
+    }
     QCoreApplication::processEvents();
     return c->paradaPedida && e->transferencia ? 1 : 0;
 }
@@ -183,7 +195,7 @@ bool ClienteFtp::executa(Execucao &e)
     if (!conexao.passivo)
         curl_easy_setopt(h, CURLOPT_FTPPORT, "-");
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 30L);
-    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, 60L);
+    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(esperaResposta));
     // A server that stops sending for a minute counts as lost.
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 60L);
@@ -225,6 +237,12 @@ bool ClienteFtp::executa(Execucao &e)
     e.relogio.start();
     const CURLcode r = curl_easy_perform(h);
     ocupado = false;
+    if (e.semConfirmacao) {
+        // the late answer must not be read as the next command's: the connection goes
+        curl_socket_t s = CURL_SOCKET_BAD;
+        if (curl_easy_getinfo(h, CURLINFO_ACTIVESOCKET, &s) == CURLE_OK && s != CURL_SOCKET_BAD)
+            ::shutdown(s, SHUT_RDWR);
+    }
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &e.codigoResposta);
     if (e.semCorpo) {
         curl_off_t t = -1;
@@ -263,7 +281,10 @@ bool ClienteFtp::executa(Execucao &e)
         break;
     }
     QString texto;
-    if (r == CURLE_ABORTED_BY_CALLBACK)
+    if (e.semConfirmacao) {
+        Desconecta();
+        texto = QStringLiteral("O servidor FTP não confirmou o recebimento do arquivo em %1 segundos.").arg(esperaResposta);
+    } else if (r == CURLE_ABORTED_BY_CALLBACK)
         texto = QStringLiteral("Transferência interrompida a pedido do usuário.");
     else if (r == CURLE_LOGIN_DENIED)
         texto = QStringLiteral("Usuário ou senha recusados pelo servidor FTP.");

@@ -61,6 +61,10 @@ public:
     // name only once every byte has arrived (it is written under a temporary name and
     // renamed): a failed send leaves the previous file in place.
     bool Envia(const QString &arquivoLocal, const QString &pastaRemota, const QString &nome);
+    // How long the server may take to answer a command, and to confirm a file once
+    // every byte of it was sent (seconds; 60 unless set). A send whose confirmation
+    // does not come in time fails, and its connection is dropped.
+    void DefineEsperaResposta(int segundos) { esperaResposta = qMax(1, segundos); }
     // Receives a remote file into 'arquivoLocal', replacing an existing file only when
     // the whole file arrived (and its size is the one the server gave, when it gave one).
     bool Recebe(const QString &pastaRemota, const QString &nome, const QString &arquivoLocal);
@@ -97,6 +101,7 @@ private:
     bool conectado = false;
     bool paradaPedida = false;
     bool ocupado = false;
+    int esperaResposta = 60;
     QString pastaAtual = QStringLiteral("/");
     QString ultimoErro;
 };

@@ -3,6 +3,7 @@
 #include "CopiaBanco.h"
 #include "DefinicoesTabelas.h"
 #include "Embaralha.h"
+#include "EnvioBackup.h"
 #include "ParametrosFtp.h"
 #include "RegrasFtp.h"
 #include "ServidorFtpTeste.h"
@@ -33,6 +34,8 @@
 #include <QTest>
 #include <QtEndian>
 #include <algorithm>
+#include <csignal>
+#include <QElapsedTimer>
 
 // Backup and restore on both engines: what a backup restored into a new database gives
 // back (every row of every table, pictures and files to the byte), damaged containers
@@ -64,6 +67,18 @@ private:
     static QStringList conteudo(const QSqlDatabase &d, const QString &tabela, const QString &fora = QString());
     static QByteArray bytes(int n, quint32 semente);
     ProcessaBackup::Pedido pedido(bool comDataHora, const QDateTime &momento);
+    // The test server as the support FTP server, its backup folder "/BkpClientes".
+    bool gravaServidorFtp(const ServidorFtpTeste &servidor)
+    {
+        ConexaoFtp c;
+        c.servidor = servidor.Endereco();
+        c.porta = servidor.Porta();
+        c.usuario = servidor.Usuario();
+        c.senha = servidor.Senha();
+        return GravaConexaoFtp(c, db())
+            && ExecutaSqlValores(QStringLiteral("update Parametros set EmpresaFtpCaminhoPastaBkp = ?"),
+                                 {Embaralha(QStringLiteral("/BkpClientes"), true)}, db());
+    }
     QStringList arquivosDe(const QString &p) const
     {
         return QDir(p).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
@@ -84,6 +99,7 @@ private slots:
     void verificacaoAbreTela();
     void envioNuvem();
     void envioNuvemSemServidor();
+    void envioSemConfirmacao();
 };
 
 QByteArray TstBackup::bytes(int n, quint32 semente)
@@ -529,14 +545,7 @@ void TstBackup::envioNuvem()
 {
     ServidorFtpTeste servidor;
     QVERIFY2(servidor.Inicia(), qPrintable(servidor.Erro()));
-    ConexaoFtp c;
-    c.servidor = servidor.Endereco();
-    c.porta = servidor.Porta();
-    c.usuario = servidor.Usuario();
-    c.senha = servidor.Senha();
-    QVERIFY(GravaConexaoFtp(c, db()));
-    QVERIFY(ExecutaSqlValores(QStringLiteral("update Parametros set EmpresaFtpCaminhoPastaBkp = ?"),
-                              {Embaralha(QStringLiteral("/BkpClientes"), true)}, db()));
+    QVERIFY(gravaServidorFtp(servidor));
     auto *f = new TFormBackUp;
     QStringList situacoes;
     connect(f, &TFormBackUp::StatusMudou, this, [&](const QString &t) { situacoes << t; });
@@ -604,6 +613,58 @@ void TstBackup::envioNuvemSemServidor()
         QStringLiteral("Compartimento na Nuvem para envio do Backup não disponível agora, tente novamente mais tarde.")));
     QCOMPARE(arquivosDe(pastaBackup()), QStringList{QFileInfo(f->UltimoContainer()).fileName()});
     QVERIFY(f->BotaoProcessar()->isEnabled());
+}
+
+// The server stops answering once every byte of the file was handed over: the upload
+// fails within its limit (never "Arquivo enviado.") and the file never takes its name;
+// with the server answering again the same upload arrives.
+void TstBackup::envioSemConfirmacao()
+{
+    ServidorFtpTeste servidor;
+    QVERIFY2(servidor.Inicia(), qPrintable(servidor.Erro()));
+    QVERIFY(gravaServidorFtp(servidor));
+    QVERIFY(ExecutaSqlValores(QStringLiteral("update Parametros set EmpresaFtpNomePastaBkp = ?"),
+                              {Embaralha(QStringLiteral("/Estacao1"), true)}, db()));
+    const QByteArray conteudo = bytes(300000, 7);
+    EnvioBackup::Pedido p;
+    p.db = db();
+    p.arquivo = pasta->filePath(QStringLiteral("Bkp_FTP_teste.qvx"));
+    p.esperaConfirmacaoSegundos = 2;
+    {
+        QFile f(p.arquivo);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(conteudo) == conteudo.size());
+    }
+    const QString remoto = servidor.Pasta() + QStringLiteral("/BkpClientes/Estacao1/Bkp_FTP_teste.qvx");
+    QStringList situacoes;
+    bool suspenso = false;
+    ProcessaBackup::Avisos avisos;
+    avisos.status = [&](const QString &t) { situacoes << t; };
+    avisos.progresso = [&](qint64 feitos, qint64 total) {
+        if (!suspenso && total > 0 && feitos == total)
+            suspenso = ::kill(pid_t(servidor.Pid()), SIGSTOP) == 0;
+    };
+    QString erro;
+    QElapsedTimer relogio;
+    relogio.start();
+    const EnvioBackup::Resultado r = EnvioBackup::Envia(p, avisos, &erro);
+    const qint64 decorrido = relogio.elapsed();
+    ::kill(pid_t(servidor.Pid()), SIGCONT);
+    QVERIFY(suspenso);
+    QCOMPARE(r, EnvioBackup::Resultado::Falhou);
+    QCOMPARE(situacoes.last(), QStringLiteral("Erro ao enviar o arquivo."));
+    QVERIFY(!situacoes.contains(QStringLiteral("Arquivo enviado.")));
+    QVERIFY2(erro.startsWith(QStringLiteral("O servidor FTP não confirmou o recebimento do arquivo em 2 segundos.")),
+             qPrintable(erro));
+    // the limit, not the FTP client's minute nor the connection's end, decided
+    QVERIFY2(decorrido < 15000, qPrintable(QString::number(decorrido)));
+    QVERIFY(!QFileInfo::exists(remoto));
+
+    situacoes.clear();
+    QCOMPARE(EnvioBackup::Envia(p, avisos, &erro), EnvioBackup::Resultado::Enviado);
+    QCOMPARE(situacoes.last(), QStringLiteral("Arquivo enviado."));
+    QFile chegou(remoto);
+    QVERIFY(chegou.open(QIODevice::ReadOnly));
+    QVERIFY(chegou.readAll() == conteudo);
 }
 
 QTEST_MAIN(TstBackup)

@@ -46,6 +46,9 @@ private slots:
     void executarAlteraLinha();
     void gradeGravaAoSairDaLinha();
     void gradeDeJuncaoSomenteLeitura();
+    void gradeRecusaMaisDeUmaLinha_data();
+    void gradeRecusaMaisDeUmaLinha();
+    void execucaoParaNoPrimeiroErro();
     void limpar();
     void excluir();
     void conexaoSemSenha();
@@ -254,6 +257,74 @@ void TstSuporteLocal::gradeDeJuncaoSomenteLeitura()
     clica("btRetornar");
     m = qobject_cast<QStandardItemModel *>(g->model());
     QVERIFY(!(m->flags(m->index(0, 0)) & Qt::ItemIsEditable));
+}
+
+// An edit that would change more than one row (a table without a key, or a select without
+// the key whose values repeat) is refused: undone, told in red, the row left pending.
+void TstSuporteLocal::gradeRecusaMaisDeUmaLinha_data()
+{
+    QTest::addColumn<QStringList>("preparo");
+    QTest::addColumn<QString>("consulta");
+    QTest::addColumn<QString>("conferencia");   // counts the rows that must stay as they were
+    QTest::newRow("tabela sem chave") << QStringList{"create table SemChave (A int, B varchar(10))",
+                                                     "insert into SemChave values (1, 'X')",
+                                                     "insert into SemChave values (1, 'X')"}
+                                      << "select A, B from SemChave"
+                                      << "select count(*) from SemChave where A = 1 and B = 'X'";
+    QTest::newRow("valores repetidos sem a chave") << QStringList{"insert into TesteConsole values (4, 'UM')"}
+                                                   << "select Nome from TesteConsole where Codigo in (1, 4)"
+                                                   << "select count(*) from TesteConsole where Nome = 'UM'";
+}
+
+void TstSuporteLocal::gradeRecusaMaisDeUmaLinha()
+{
+    QFETCH(QStringList, preparo);
+    QFETCH(QString, consulta);
+    QFETCH(QString, conferencia);
+    QVERIFY(ExecutaSql(preparo, banco->db));
+    abre();
+    tela->Script()->setPlainText(consulta);
+    clica("btRetornar");
+    QVERIFY2(!tela->MensagensEmErro(), qPrintable(mensagens()));
+    GradeSqlLivre *g = tela->Grade();
+    QCOMPARE(g->Linhas(), 2);
+    QVERIFY(!g->TabelaEditavel().isEmpty());
+    auto *m = qobject_cast<QStandardItemModel *>(g->model());
+    const int c = m->columnCount() - 1;
+    g->setCurrentIndex(m->index(0, c));
+    QVERIFY(m->setData(m->index(0, c), QStringLiteral("NOVO")));
+    g->setCurrentIndex(m->index(1, c));
+    QVERIFY(g->Pendente());
+    QVERIFY(tela->MensagensEmErro());
+    QCOMPARE(mensagens(), QStringLiteral("2 registros atenderiam a esta alteração; nada foi gravado."));
+    QCOMPARE(valor(conferencia), QStringLiteral("2"));
+    QVERIFY(!g->GravaPendente());
+    QCOMPARE(valor(conferencia), QStringLiteral("2"));
+    // nothing of the refused write stays open: another workstation sees a later write at once
+    QVERIFY(ExecutaSql(QStringLiteral("update TesteConsole set Nome = 'DEPOIS' where Codigo = 3"), banco->db));
+    const QSqlDatabase outra = banco->SegundaConexao(QStringLiteral("estacao2"));
+    QCOMPARE(RetornaSql(QStringLiteral("select Nome from TesteConsole where Codigo = 3"), outra), QStringLiteral("DEPOIS"));
+    QCOMPARE(RetornaSql(conferencia, outra), QStringLiteral("2"));
+}
+
+// A run of the console's statements stops at the first the engine refuses; what ran
+// before it stays (no unit of its own).
+void TstSuporteLocal::execucaoParaNoPrimeiroErro()
+{
+    ConsoleSql::Execucao e(banco->db);
+    QVERIFY(!e.Executa({QStringLiteral("update TesteConsole set Nome = 'A' where Codigo = 1"),
+                        QStringLiteral("select * from TabelaQueNaoExiste"),
+                        QStringLiteral("update TesteConsole set Nome = 'B' where Codigo = 2")}));
+    QVERIFY(!e.Erro().isEmpty());
+    QVERIFY(!e.Executa({QStringLiteral("update TesteConsole set Nome = 'C' where Codigo = 3")}));
+    e.Consulta().finish();
+    QCOMPARE(valor(QStringLiteral("select Nome from TesteConsole order by Codigo")), QStringLiteral("A"));
+    QCOMPARE(valor(QStringLiteral("select Nome from TesteConsole where Codigo = 2")), QStringLiteral("DOIS"));
+    QCOMPARE(valor(QStringLiteral("select Nome from TesteConsole where Codigo = 3")), QStringLiteral("TRES"));
+    ConsoleSql::Execucao outra(banco->db);
+    QVERIFY(outra.Executa({QStringLiteral("select Nome from TesteConsole where Codigo = 2")}));
+    QVERIFY(outra.Consulta().next());
+    QCOMPARE(outra.Consulta().value(0).toString(), QStringLiteral("DOIS"));
 }
 
 void TstSuporteLocal::limpar()
