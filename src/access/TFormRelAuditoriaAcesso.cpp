@@ -1,4 +1,5 @@
 #include "TFormRelAuditoriaAcesso.h"
+#include "CaixaPeriodo.h"
 #include "CampoBusca.h"
 #include "Datas.h"
 #include "Dialeto.h"
@@ -131,25 +132,10 @@ TFormRelAuditoriaAcesso::TFormRelAuditoriaAcesso(QWidget *parent, const QSqlData
     setWindowTitle(Caption);
     setAttribute(Qt::WA_DeleteOnClose);
 
-    auto caixaData = [this](const char *nome) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(nome));
-        e->setInputMask(QStringLiteral("99/99/9999"));
-        e->setFixedWidth(90);
-        e->installEventFilter(this);
-        return e;
-    };
-    periodo = new QGroupBox(QStringLiteral(" Período "), this);
-    periodo->setObjectName(QStringLiteral("gbPeriodo"));
-    periodo->setFocusPolicy(Qt::StrongFocus);
-    inicio = caixaData("edDataInicio");
-    fim = caixaData("edDataFim");
-    auto *lp = new QHBoxLayout(periodo);
-    lp->addWidget(new QLabel(QStringLiteral("De"), periodo));
-    lp->addWidget(inicio);
-    lp->addWidget(new QLabel(QStringLiteral("à"), periodo));
-    lp->addWidget(fim);
-    lp->addStretch(1);
+    auto *caixaPeriodo = new CaixaPeriodo(QStringLiteral(" Período "), this);
+    periodo = caixaPeriodo;
+    inicio = caixaPeriodo->Inicio();
+    fim = caixaPeriodo->Fim();
 
     auto *ordem = new QGroupBox(QStringLiteral(" Ordenar por: "), this);
     porData = new QRadioButton(QStringLiteral("Data"), ordem);
@@ -251,24 +237,9 @@ void TFormRelAuditoriaAcesso::carregaTelas()
     telas->setCurrentIndex(0);
 }
 
-bool TFormRelAuditoriaAcesso::eventFilter(QObject *o, QEvent *e)
-{
-    if (e->type() == QEvent::FocusOut && (o == inicio || o == fim))
-        ConfereData(static_cast<QLineEdit *>(o));
-    return QWidget::eventFilter(o, e);
-}
-
 bool TFormRelAuditoriaAcesso::ConfereUsuario() { return campoUsuario->Confere(); }
 
 bool TFormRelAuditoriaAcesso::ConfereCargo() { return campoCargo->Confere(); }
-
-bool TFormRelAuditoriaAcesso::ConfereData(QLineEdit *caixa)
-{
-    if (ValidaData(caixa->text(), true, true, false, true))
-        return true;
-    caixa->clear();
-    return false;
-}
 
 FiltroAuditoriaAcesso TFormRelAuditoriaAcesso::Filtro() const
 {

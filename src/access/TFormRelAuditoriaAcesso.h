@@ -49,11 +49,9 @@ public:
     // one is refused and emptied.
     bool ConfereUsuario();
     bool ConfereCargo();
-    bool ConfereData(QLineEdit *caixa);
 
 protected:
     void closeEvent(QCloseEvent *evento) override;
-    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
     void carregaTelas();

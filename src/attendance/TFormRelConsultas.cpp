@@ -1,4 +1,5 @@
 #include "TFormRelConsultas.h"
+#include "CaixaPeriodo.h"
 #include "BuscasClinica.h"
 #include "CampoBusca.h"
 #include "TFormSelEmpresa.h"
@@ -75,23 +76,9 @@ TFormRelConsultas::TFormRelConsultas(QWidget *parent, const QSqlDatabase &d) : Q
     grade->addWidget(new QLabel(QStringLiteral("Empresa"), this), 4, 0);
     grade->addWidget(empresa, 5, 0, 1, 2);
 
-    auto caixaData = [this](const char *nome) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(nome));
-        e->setInputMask(QStringLiteral("99/99/9999"));
-        e->setFixedWidth(90);
-        return e;
-    };
-    auto *periodo = new QGroupBox(QStringLiteral(" Período de atendimentos "), this);
-    periodo->setObjectName(QStringLiteral("gbPeriodo"));
-    inicio = caixaData("edDataInicio");
-    fim = caixaData("edDataFim");
-    auto *lp = new QHBoxLayout(periodo);
-    lp->addWidget(new QLabel(QStringLiteral("De"), periodo));
-    lp->addWidget(inicio);
-    lp->addWidget(new QLabel(QStringLiteral("à"), periodo));
-    lp->addWidget(fim);
-    lp->addStretch(1);
+    auto *periodo = new CaixaPeriodo(QStringLiteral(" Período de atendimentos "), this, false);
+    inicio = periodo->Inicio();
+    fim = periodo->Fim();
 
     auto escolha = [this](const QString &titulo, const char *nome, const QStringList &opcoes, const QStringList &nomes,
                           int marcada) {

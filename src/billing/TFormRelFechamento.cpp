@@ -1,4 +1,5 @@
 #include "TFormRelFechamento.h"
+#include "CaixaPeriodo.h"
 #include "CampoBusca.h"
 #include "Datas.h"
 #include "Dialeto.h"
@@ -313,25 +314,9 @@ TFormRelFechamento::TFormRelFechamento(TipoFechamento t, QWidget *parent, const 
     campo->Botao()->setObjectName(QStringLiteral("btCodigo"));
     campo->Nome()->setObjectName(QStringLiteral("lbNome"));
 
-    auto caixaData = [this](const char *nome) {
-        auto *c = new QLineEdit(this);
-        c->setObjectName(QLatin1String(nome));
-        c->setInputMask(QStringLiteral("99/99/9999"));
-        c->setFixedWidth(90);
-        c->installEventFilter(this);
-        return c;
-    };
-    periodo = new QGroupBox(QStringLiteral(" Período de fechamento "), this);
-    periodo->setObjectName(QStringLiteral("gbPeriodo"));
-    periodo->setFocusPolicy(Qt::StrongFocus);
-    inicio = caixaData("edDataInicio");
-    fim = caixaData("edDataFim");
-    auto *lp = new QHBoxLayout(periodo);
-    lp->addWidget(new QLabel(QStringLiteral("De"), periodo));
-    lp->addWidget(inicio);
-    lp->addWidget(new QLabel(QStringLiteral("à"), periodo));
-    lp->addWidget(fim);
-    lp->addStretch(1);
+    periodo = new CaixaPeriodo(QStringLiteral(" Período de fechamento "), this);
+    inicio = periodo->Inicio();
+    fim = periodo->Fim();
 
     auto *tipoBox = new QGroupBox(QStringLiteral(" Tipo "), this);
     resumido = new QRadioButton(QStringLiteral("Resumido"), tipoBox);
@@ -385,26 +370,12 @@ TFormRelFechamento::~TFormRelFechamento() = default;
 
 QLineEdit *TFormRelFechamento::Codigo() const { return campo->Codigo(); }
 
-bool TFormRelFechamento::eventFilter(QObject *o, QEvent *ev)
-{
-    if (ev->type() == QEvent::FocusOut && (o == inicio || o == fim)) {
-        auto *caixa = static_cast<QLineEdit *>(o);
-        if (!ValidaData(caixa->text(), true, true, false, true))
-            caixa->clear();
-    }
-    return QWidget::eventFilter(o, ev);
-}
-
 FiltroEspelho TFormRelFechamento::Filtro() const
 {
     FiltroEspelho f;
     f.codigo = campo->Codigo()->text().trimmed();
-    auto le = [](const QLineEdit *c) {
-        const QString t = c->text().trimmed();
-        return t == QLatin1String("//") ? QDate() : QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
-    };
-    f.inicio = le(inicio);
-    f.fim = le(fim);
+    f.inicio = CaixaPeriodo::Data(inicio);
+    f.fim = CaixaPeriodo::Data(fim);
     f.detalhado = detalhado->isChecked();
     return f;
 }

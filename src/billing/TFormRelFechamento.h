@@ -5,7 +5,7 @@
 #include <QWidget>
 
 class CampoBusca;
-class QGroupBox;
+class CaixaPeriodo;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -44,14 +44,13 @@ public:
     bool Imprimir();
 
 protected:
-    bool eventFilter(QObject *objeto, QEvent *evento) override;
     void closeEvent(QCloseEvent *evento) override;
 
 private:
     TipoFechamento tipo;
     QSqlDatabase db;
     CampoBusca *campo;
-    QGroupBox *periodo;
+    CaixaPeriodo *periodo;
     QLineEdit *inicio;
     QLineEdit *fim;
     QRadioButton *resumido;
