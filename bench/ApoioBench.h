@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Mensagens.h"
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
 #include <QList>
@@ -60,3 +61,30 @@ inline double memoriaMb()
 
 // Microseconds shown as milliseconds.
 inline QString ms(qint64 us) { return QString::number(us / 1000.0, 'f', 1) + QStringLiteral(" ms"); }
+
+// The options every benchmark on a server takes: --motor, --porta and --repeticoes.
+struct OpcoesBench
+{
+    bool sqlite = true;
+    int porta = 5432;
+    int repeticoes = 5;
+};
+
+inline void DeclaraOpcoes(QCommandLineParser &p, int repeticoes)
+{
+    p.addHelpOption();
+    p.addOption({QStringLiteral("motor"), QStringLiteral("SQLite or PostgreSQL"), QStringLiteral("motor"), QStringLiteral("SQLite")});
+    p.addOption({QStringLiteral("porta"), QStringLiteral("port of the PostgreSQL server on 127.0.0.1"), QStringLiteral("porta"),
+                 QStringLiteral("5432")});
+    p.addOption({QStringLiteral("repeticoes"), QStringLiteral("runs of each measure (median shown)"), QStringLiteral("n"),
+                 QString::number(repeticoes)});
+}
+
+inline OpcoesBench LeOpcoes(const QCommandLineParser &p)
+{
+    OpcoesBench o;
+    o.sqlite = p.value(QStringLiteral("motor")).compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) != 0;
+    o.porta = p.value(QStringLiteral("porta")).toInt();
+    o.repeticoes = qMax(1, p.value(QStringLiteral("repeticoes")).toInt());
+    return o;
+}

@@ -81,15 +81,13 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser p;
-    p.addHelpOption();
-    p.addOption({QStringLiteral("motor"), QStringLiteral("SQLite or PostgreSQL"), QStringLiteral("motor"), QStringLiteral("SQLite")});
-    p.addOption({QStringLiteral("porta"), QStringLiteral("port of the PostgreSQL server on 127.0.0.1"), QStringLiteral("porta"), QStringLiteral("5432")});
-    p.addOption({QStringLiteral("repeticoes"), QStringLiteral("runs of each measure (median shown)"), QStringLiteral("n"), QStringLiteral("3")});
+    DeclaraOpcoes(p, 3);
     p.addOption({QStringLiteral("pacientes"), QStringLiteral("patients generated"), QStringLiteral("n"), QStringLiteral("200000")});
     p.process(app);
-    sqlite = p.value(QStringLiteral("motor")).compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) != 0;
-    porta = p.value(QStringLiteral("porta")).toInt();
-    const int repeticoes = qMax(1, p.value(QStringLiteral("repeticoes")).toInt());
+    const OpcoesBench o = LeOpcoes(p);
+    sqlite = o.sqlite;
+    porta = o.porta;
+    const int repeticoes = o.repeticoes;
     OpcoesGerador opcoes;
     opcoes.pacientes = qMax(0, p.value(QStringLiteral("pacientes")).toInt());
     Calado calado;

@@ -128,16 +128,14 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser p;
-    p.addHelpOption();
-    p.addOption({QStringLiteral("motor"), QStringLiteral("SQLite or PostgreSQL"), QStringLiteral("motor"), QStringLiteral("SQLite")});
-    p.addOption({QStringLiteral("porta"), QStringLiteral("port of the PostgreSQL server on 127.0.0.1"), QStringLiteral("porta"), QStringLiteral("5432")});
-    p.addOption({QStringLiteral("repeticoes"), QStringLiteral("runs of each measure (median shown)"), QStringLiteral("n"), QStringLiteral("5")});
+    DeclaraOpcoes(p, 5);
     p.process(app);
 
     Motor_ motor;
-    motor.sqlite = p.value(QStringLiteral("motor")).compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) != 0;
-    motor.porta = p.value(QStringLiteral("porta")).toInt();
-    const int repeticoes = qMax(1, p.value(QStringLiteral("repeticoes")).toInt());
+    const OpcoesBench o = LeOpcoes(p);
+    motor.sqlite = o.sqlite;
+    motor.porta = o.porta;
+    const int repeticoes = o.repeticoes;
     Calado calado;
     InstalaMensageiro(&calado);
     const QList<Municipio> municipios = Municipios();

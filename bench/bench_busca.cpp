@@ -263,10 +263,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser p;
-    p.addHelpOption();
-    p.addOption({QStringLiteral("motor"), QStringLiteral("SQLite or PostgreSQL"), QStringLiteral("motor"), QStringLiteral("SQLite")});
-    p.addOption({QStringLiteral("porta"), QStringLiteral("port of the PostgreSQL server on 127.0.0.1"), QStringLiteral("porta"), QStringLiteral("5432")});
-    p.addOption({QStringLiteral("repeticoes"), QStringLiteral("runs of each measure (median shown)"), QStringLiteral("n"), QStringLiteral("5")});
+    DeclaraOpcoes(p, 5);
     p.addOption({QStringLiteral("pacientes"), QStringLiteral("patients generated"), QStringLiteral("n"), QStringLiteral("200000")});
     p.addOption({QStringLiteral("empresas"), QStringLiteral("companies generated"), QStringLiteral("n"), QStringLiteral("5000")});
     p.addOption({QStringLiteral("banco"), QStringLiteral("keeps the database under this name, and uses it when it exists"),
@@ -274,9 +271,10 @@ int main(int argc, char **argv)
     p.process(app);
 
     Banco b;
-    b.sqlite = p.value(QStringLiteral("motor")).compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) != 0;
-    b.porta = p.value(QStringLiteral("porta")).toInt();
-    const int repeticoes = qMax(1, p.value(QStringLiteral("repeticoes")).toInt());
+    const OpcoesBench o = LeOpcoes(p);
+    b.sqlite = o.sqlite;
+    b.porta = o.porta;
+    const int repeticoes = o.repeticoes;
     OpcoesGerador opcoes;
     opcoes.pacientes = qMax(0, p.value(QStringLiteral("pacientes")).toInt());
     opcoes.empresas = qMax(0, p.value(QStringLiteral("empresas")).toInt());

@@ -51,16 +51,14 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser p;
-    p.addHelpOption();
-    p.addOption({QStringLiteral("motor"), QStringLiteral("SQLite or PostgreSQL"), QStringLiteral("motor"), QStringLiteral("SQLite")});
-    p.addOption({QStringLiteral("porta"), QStringLiteral("PostgreSQL port"), QStringLiteral("porta"), QStringLiteral("5432")});
-    p.addOption({QStringLiteral("repeticoes"), QStringLiteral("runs"), QStringLiteral("n"), QStringLiteral("3")});
+    DeclaraOpcoes(p, 3);
     p.addOption({QStringLiteral("atendimentos"), QStringLiteral("open exam attendances"), QStringLiteral("n"), QStringLiteral("100000")});
     p.addOption({QStringLiteral("empresas"), QStringLiteral("companies"), QStringLiteral("n"), QStringLiteral("1000")});
     p.addOption({QStringLiteral("medicos"), QStringLiteral("doctors"), QStringLiteral("n"), QStringLiteral("50")});
     p.process(app);
-    const bool sqlite = p.value(QStringLiteral("motor")).compare(QStringLiteral("SQLite"), Qt::CaseInsensitive) == 0;
-    const int repeticoes = qMax(1, p.value(QStringLiteral("repeticoes")).toInt());
+    const OpcoesBench o = LeOpcoes(p);
+    const bool sqlite = o.sqlite;
+    const int repeticoes = o.repeticoes;
     const int atendimentos = p.value(QStringLiteral("atendimentos")).toInt();
     const int empresas = p.value(QStringLiteral("empresas")).toInt();
     const int medicos = p.value(QStringLiteral("medicos")).toInt();
@@ -76,7 +74,7 @@ int main(int argc, char **argv)
             c.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
         } else {
             c.setHostName(QStringLiteral("127.0.0.1"));
-            c.setPort(p.value(QStringLiteral("porta")).toInt());
+            c.setPort(o.porta);
             c.setUserName(QStringLiteral("postgres"));
         }
         if (!c.open())
