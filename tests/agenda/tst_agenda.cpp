@@ -1,11 +1,8 @@
-#include "AmbienteTeste.h"
-#include "BancoTeste.h"
 #include "CalendarioAgenda.h"
 #include "CampoBusca.h"
 #include "ConjuntoRegistros.h"
 #include "DefinicoesTabelas.h"
 #include "ExportaRelatorio.h"
-#include "MensageiroRoteiro.h"
 #include "NFuncoesADO.h"
 #include "Parametros.h"
 #include "RegistroEditavel.h"
@@ -14,6 +11,7 @@
 #include "Sessao.h"
 #include "TFormAgenda.h"
 #include "TFrameDBToolBar.h"
+#include "TesteTela.h"
 #include "TextosTelas.h"
 #include "UsuariosTeste.h"
 #include <QLabel>
@@ -32,16 +30,11 @@ using namespace RegrasAgendaPessoal;
 
 // The personal agenda on both engines: the hour boxes, the month calendar's cells, the
 // reminder moment, the save checks, what "Filtrar" lists and the calendar printed.
-class TstAgenda : public QObject
+class TstAgenda : public QObject, private TesteTela
 {
     Q_OBJECT
 private:
-    std::unique_ptr<BancoTeste> banco;
-    std::unique_ptr<MensageiroRoteiro> msg;
-    std::unique_ptr<AmbienteTeste> ambiente;
     QList<QPointer<QWidget>> telas;
-    QSqlDatabase db() { return banco->db; }
-    QString valor(const QString &sql) { return RetornaSql(sql, db()).trimmed(); }
     bool insereItem(int seq, const QString &inicio, const QString &status, int usuario, const QString &descricao);
     TFormAgenda *abre();
     QStringList descricoesListadas(TFormAgenda *f);
@@ -69,8 +62,7 @@ private slots:
 
 void TstAgenda::init()
 {
-    banco = std::make_unique<BancoTeste>();
-    QVERIFY(banco->Valido());
+    AbreBanco(Preparo::Nada);
     QVERIFY(CriaTabelasAcesso(db()));
     QVERIFY(CriaTabelaDefinida(QStringLiteral("Agenda"), db()));
     QVERIFY(CriaTabelaDefinida(QStringLiteral("ParametrosVestalia"), db()));
@@ -81,22 +73,13 @@ void TstAgenda::init()
     QVERIFY(InsereUsuario(4, QStringLiteral("ana"), QStringLiteral("ANA SOUZA"), {}, QStringLiteral("A"), 1, db()));
     QVERIFY(InsereUsuario(5, QStringLiteral("bruno"), QStringLiteral("BRUNO LIMA"), {}, QStringLiteral("A"), 1, db()));
     QVERIFY(InsereUsuario(6, QStringLiteral("caio"), QStringLiteral("CAIO REIS"), {}, QStringLiteral("S"), 1, db()));
-    ambiente = std::make_unique<AmbienteTeste>();
-    ambiente->Entra(4);
-    ambiente->FixaRelogio();   // 04/03/2026 10:20:30
-    msg = std::make_unique<MensageiroRoteiro>();
+    Entra(4, SessaoTeste::MomentoPadrao());   // 04/03/2026 10:20:30
 }
 
 void TstAgenda::cleanup()
 {
-    for (const auto &t : std::as_const(telas))
-        delete t.data();
-    telas.clear();
-    if (msg)
-        QVERIFY2(!msg->RespostasPendentes(), "an answer was scripted for a question never asked");
-    msg.reset();
-    ambiente.reset();
-    banco.reset();
+    FechaTelas(telas);
+    Encerra();
 }
 
 bool TstAgenda::insereItem(int seq, const QString &inicio, const QString &status, int usuario, const QString &descricao)
@@ -110,13 +93,7 @@ TFormAgenda *TstAgenda::abre()
 {
     auto *f = new TFormAgenda(nullptr, db());
     telas << f;
-    f->show();
-    f->activateWindow();
-    if (!QTest::qWaitForWindowActive(f))
-        return nullptr;
-    if (!QTest::qWaitFor([f] { return f->Registro()->Lista()->Aberto(); }, 2000))
-        return nullptr;
-    return f;
+    return MostraTela(f, true);
 }
 
 QStringList TstAgenda::descricoesListadas(TFormAgenda *f)

@@ -1,18 +1,16 @@
 #include "AgendaTelefones.h"
-#include "AmbienteTeste.h"
-#include "BancoTeste.h"
 #include "CampoBusca.h"
 #include "ConjuntoRegistros.h"
 #include "DefinicoesTabelas.h"
 #include "ExportaRelatorio.h"
 #include "GradeRegistros.h"
-#include "MensageiroRoteiro.h"
 #include "NFuncoesADO.h"
 #include "ObjetosBanco.h"
 #include "PainelPesquisa.h"
 #include "RegistroEditavel.h"
 #include "RelAgendaFones.h"
 #include "TFrameDBToolBar.h"
+#include "TesteTela.h"
 #include "TextosTelas.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -38,20 +36,19 @@
 // what it clears, the field and save checks (own CNPJ again, another's CNPJ, check digits
 // before any lookup, cities, birth dates), codes from 1, a delete during an edit, the city
 // box that takes whole numbers only, and the listing (cities, type, its PDF).
-class TstAgendaTelefones : public QObject
+class TstAgendaTelefones : public QObject, private TesteTela
 {
     Q_OBJECT
 private:
-    std::unique_ptr<BancoTeste> banco;
-    std::unique_ptr<MensageiroRoteiro> msg;
-    std::unique_ptr<AmbienteTeste> ambiente;
     QPointer<TFormAgendaTelefones> tela;
-    QSqlDatabase db() const { return banco->db; }
-    QString valor(const QString &sql) const { return RetornaSql(sql, db()).trimmed(); }
-    TFormAgendaTelefones *abre();
-    void escolhe(qint64 codigo);
+    TFormAgendaTelefones *abre()
+    {
+        tela = new TFormAgendaTelefones(nullptr, db());
+        return MostraTela(tela.data(), false);
+    }
+    void escolhe(qint64 codigo) { EscolheRegistro(tela.data(), QStringLiteral("CodEmpresa"), codigo); }
     void grava() { tela->BarraFerramentas()->BotaoDe(TFrameDBToolBar::Gravar)->click(); }
-    void escolheNaLista(const QString &coluna, const QString &valor);
+    void escolheNaLista(const QString &coluna, const QString &valor) { EscolheNaLista(tela, coluna, valor); }
 
 private slots:
     void init();
@@ -76,12 +73,8 @@ private slots:
 
 void TstAgendaTelefones::init()
 {
-    banco = std::make_unique<BancoTeste>(QLatin1String(QSqlDatabase::defaultConnection));
-    QVERIFY(banco->Valido());
-    QVERIFY(GaranteLogErroSistema(db()));
-    QVERIFY(RegistraFuncoesBanco(db()));
-    for (const char *t : {"Empresas", "Cidades"})
-        QVERIFY(CriaTabelaDefinida(QLatin1String(t), db()));
+    AbreBanco(Preparo::LogErrosEFuncoes, QLatin1String(QSqlDatabase::defaultConnection));
+    CriaTabelas({"Empresas", "Cidades"});
     QVERIFY(ExecutaSql(
         QStringList{QStringLiteral("insert into Cidades (CidCodigo, Nome, UF) values (1, 'SAO PAULO', 'SP')"),
                     QStringLiteral("insert into Cidades (CidCodigo, Nome, UF) values (7, 'CAMPINAS', 'SP')"),
@@ -95,51 +88,13 @@ void TstAgendaTelefones::init()
                     QStringLiteral("insert into Empresas (CodEmpresa, TipoFJ, Nome, NomeFantasia) values "
                                    "(3, 'J', 'BETA SEM CIDADE', 'BETA')")},
         db()));
-    msg = std::make_unique<MensageiroRoteiro>();
-    ambiente = std::make_unique<AmbienteTeste>();
-    ambiente->Entra(4);
-    ambiente->FixaRelogio(QDateTime(QDate(2026, 3, 4), QTime(10, 20, 30)));
+    Entra(4, SessaoTeste::MomentoPadrao());
 }
 
 void TstAgendaTelefones::cleanup()
 {
-    if (tela) {
-        tela->Registro()->Descartar();
-        delete tela;
-    }
-    if (msg)
-        QVERIFY2(!msg->RespostasPendentes(), "an answer was scripted for a question never asked");
-    msg.reset();
-    ambiente.reset();
-    banco.reset();
-}
-
-TFormAgendaTelefones *TstAgendaTelefones::abre()
-{
-    tela = new TFormAgendaTelefones(nullptr, db());
-    tela->show();
-    if (!QTest::qWaitFor([this] { return tela->Registro()->Lista()->Aberto(); }, 2000))
-        return nullptr;
-    return tela;
-}
-
-void TstAgendaTelefones::escolhe(qint64 codigo)
-{
-    tela->Paginas()->setCurrentWidget(tela->PaginaListagem());
-    if (!tela->Pesquisa()->CaixaTodos()->isChecked())
-        tela->Pesquisa()->CaixaTodos()->click();
-    QVERIFY(tela->Registro()->Lista()->Localiza(QStringLiteral("CodEmpresa"), codigo));
-    tela->Paginas()->setCurrentWidget(tela->PaginaManutencao());
-}
-
-void TstAgendaTelefones::escolheNaLista(const QString &coluna, const QString &valor)
-{
-    auto *c = tela->findChild<QComboBox *>(coluna);
-    QVERIFY(c);
-    const int i = c->findData(valor);
-    QVERIFY(i >= 0);
-    c->setCurrentIndex(i);
-    emit c->activated(i);
+    FechaTela(tela);
+    Encerra();
 }
 
 void TstAgendaTelefones::listaInicialETodos()

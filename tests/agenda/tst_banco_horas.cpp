@@ -1,16 +1,14 @@
-#include "AmbienteTeste.h"
 #include "BancoHoras.h"
-#include "BancoTeste.h"
 #include "CampoBusca.h"
 #include "ConjuntoRegistros.h"
 #include "DefinicoesTabelas.h"
 #include "ExportaRelatorio.h"
 #include "JanelaPrincipal.h"
-#include "MensageiroRoteiro.h"
 #include "NFuncoesADO.h"
 #include "ObjetosBanco.h"
 #include "RegistroEditavel.h"
 #include "TFrameDBToolBar.h"
+#include "TesteTela.h"
 #include "UsuariosTeste.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -33,19 +31,18 @@
 // first instant of "Data início", deductions, negative balances in h:mm), its PDF, the
 // time boxes, the save checks in order, the overlap of one user's periods (touching
 // included, the entry being edited left out), a suspended user and "Todos".
-class TstBancoHoras : public QObject
+class TstBancoHoras : public QObject, private TesteTela
 {
     Q_OBJECT
 private:
-    std::unique_ptr<BancoTeste> banco;
-    std::unique_ptr<MensageiroRoteiro> msg;
-    std::unique_ptr<AmbienteTeste> ambiente;
     QPointer<TFormBancoHoras> tela;
-    QSqlDatabase db() const { return banco->db; }
-    QString valor(const QString &sql) const { return RetornaSql(sql, db()).trimmed(); }
     // "usuario|yyyy-MM-dd hh:mm|hh:mm|tipo" rows, numbered from 1.
     bool insere(const QStringList &entradas);
-    TFormBancoHoras *abre();
+    TFormBancoHoras *abre()
+    {
+        tela = new TFormBancoHoras(nullptr, db());
+        return MostraTela(tela.data(), false, 3000);
+    }
     // A new entry of the user on the day, between the two times.
     void nova(int usuario, const QString &dia, const QString &de, const QString &ate, const QString &tipo = QStringLiteral("A"));
     void grava() { tela->BarraFerramentas()->BotaoDe(TFrameDBToolBar::Gravar)->click(); }
@@ -71,33 +68,19 @@ private slots:
 
 void TstBancoHoras::init()
 {
-    banco = std::make_unique<BancoTeste>(QLatin1String(QSqlDatabase::defaultConnection));
-    QVERIFY(banco->Valido());
-    QVERIFY(GaranteLogErroSistema(db()));
-    QVERIFY(RegistraFuncoesBanco(db()));
+    AbreBanco(Preparo::LogErrosEFuncoes, QLatin1String(QSqlDatabase::defaultConnection));
     QVERIFY(InstalaFuncaoConverteSegHorasStr(db()));
-    for (const char *t : {"Usuarios", "BancoHoras"})
-        QVERIFY(CriaTabelaDefinida(QLatin1String(t), db()));
+    CriaTabelas({"Usuarios", "BancoHoras"});
     QVERIFY(InsereUsuario(1, QStringLiteral("ANA"), QStringLiteral("Ana Souza"), QVariant(), QStringLiteral("A"), 1, db()));
     QVERIFY(InsereUsuario(2, QStringLiteral("BETO"), QStringLiteral("Beto Lima"), QVariant(), QStringLiteral("A"), 1, db()));
     QVERIFY(InsereUsuario(3, QStringLiteral("CARLA"), QStringLiteral("Carla Reis"), QVariant(), QStringLiteral("S"), 1, db()));
-    msg = std::make_unique<MensageiroRoteiro>();
-    ambiente = std::make_unique<AmbienteTeste>();
-    ambiente->Entra(4);
-    ambiente->FixaRelogio(QDateTime(QDate(2026, 3, 4), QTime(10, 20, 30)));
+    Entra(4, SessaoTeste::MomentoPadrao());
 }
 
 void TstBancoHoras::cleanup()
 {
-    if (tela) {
-        tela->Registro()->Descartar();
-        delete tela;
-    }
-    if (msg)
-        QVERIFY2(!msg->RespostasPendentes(), "an answer was scripted for a question never asked");
-    msg.reset();
-    ambiente.reset();
-    banco.reset();
+    FechaTela(tela);
+    Encerra();
 }
 
 bool TstBancoHoras::insere(const QStringList &entradas)
@@ -114,15 +97,6 @@ bool TstBancoHoras::insere(const QStringList &entradas)
                         fim.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), p.at(3));
     }
     return sql.isEmpty() || ExecutaSql(sql, db());
-}
-
-TFormBancoHoras *TstBancoHoras::abre()
-{
-    tela = new TFormBancoHoras(nullptr, db());
-    tela->show();
-    if (!QTest::qWaitFor([this] { return tela->Registro()->Lista()->Aberto(); }, 3000))
-        return nullptr;
-    return tela;
 }
 
 void TstBancoHoras::nova(int usuario, const QString &dia, const QString &de, const QString &ate, const QString &tipo)

@@ -1,9 +1,6 @@
-#include "AmbienteTeste.h"
 #include "AvisosAgenda.h"
-#include "BancoTeste.h"
 #include "ConjuntoRegistros.h"
 #include "DefinicoesTabelas.h"
-#include "MensageiroRoteiro.h"
 #include "Mensagens.h"
 #include "NFuncoesADO.h"
 #include "PainelPesquisa.h"
@@ -15,6 +12,7 @@
 #include "TFormAgenda.h"
 #include "TFormRecadosTelefonicos.h"
 #include "TFrameDBToolBar.h"
+#include "TesteTela.h"
 #include "Telas.h"
 #include "UsuariosTeste.h"
 #include <QCheckBox>
@@ -31,19 +29,14 @@
 
 // Telephone messages, the reminders of the agenda and the messages, and the periodic
 // verification pass, on both engines.
-class TstRecados : public QObject
+class TstRecados : public QObject, private TesteTela
 {
     Q_OBJECT
 private:
-    std::unique_ptr<BancoTeste> banco;
-    std::unique_ptr<MensageiroRoteiro> msg;
-    std::unique_ptr<AmbienteTeste> ambiente;
     std::unique_ptr<QTemporaryDir> pasta;
     QString pastaAnterior;
     QStringList tocados;
-    QSqlDatabase db() { return banco->db; }
-    QString valor(const QString &sql) { return RetornaSql(sql, db()).trimmed(); }
-    TFormRecadosTelefonicos *abre();
+    TFormRecadosTelefonicos *abre() { return MostraTela(new TFormRecadosTelefonicos(nullptr, db()), true); }
     static QList<qint64> codigosListados(TFormRecadosTelefonicos *f);
     static void fechaTelas();
 
@@ -65,11 +58,9 @@ private slots:
 
 void TstRecados::init()
 {
-    banco = std::make_unique<BancoTeste>(QLatin1String(QSqlDatabase::defaultConnection));
-    QVERIFY(banco->Valido());
+    AbreBanco(Preparo::Nada, QLatin1String(QSqlDatabase::defaultConnection));
     QVERIFY(CriaTabelasAcesso(db()));
-    for (const char *t : {"Agenda", "RecadosTelefonicos", "ParametrosVestalia", "TiposExames"})
-        QVERIFY(CriaTabelaDefinida(QLatin1String(t), db()));
+    CriaTabelas({"Agenda", "RecadosTelefonicos", "ParametrosVestalia", "TiposExames"});
     QVERIFY(InsereUsuario(4, QStringLiteral("aninha"), QStringLiteral("ANA SOUZA"), {}, QStringLiteral("A"), 1, db()));
     QVERIFY(InsereUsuario(5, QStringLiteral("bruno"), QStringLiteral("BRUNO LIMA"), {}, QStringLiteral("A"), 1, db()));
     QVERIFY(InsereUsuario(6, QStringLiteral("caio"), QStringLiteral("CAIO REIS"), {}, QStringLiteral("S"), 1, db()));
@@ -88,10 +79,7 @@ void TstRecados::init()
     Sistema::DefinePastaSistema(pasta->path() + QLatin1Char('/'));
     tocados.clear();
     AvisosAgenda::DefineTocador([this](const QString &arquivo) { tocados << arquivo; });
-    ambiente = std::make_unique<AmbienteTeste>();
-    ambiente->Entra(4);
-    ambiente->FixaRelogio();   // 04/03/2026 10:20:30
-    msg = std::make_unique<MensageiroRoteiro>();
+    Entra(4, SessaoTeste::MomentoPadrao());   // 04/03/2026 10:20:30
 }
 
 void TstRecados::fechaTelas()
@@ -104,26 +92,10 @@ void TstRecados::fechaTelas()
 void TstRecados::cleanup()
 {
     fechaTelas();
-    if (msg)
-        QVERIFY2(!msg->RespostasPendentes(), "an answer was scripted for a question never asked");
-    msg.reset();
-    ambiente.reset();
     AvisosAgenda::DefineTocador({});
     Sistema::DefinePastaSistema(pastaAnterior);
     pasta.reset();
-    banco.reset();
-}
-
-TFormRecadosTelefonicos *TstRecados::abre()
-{
-    auto *f = new TFormRecadosTelefonicos(nullptr, db());
-    f->show();
-    f->activateWindow();
-    if (!QTest::qWaitForWindowActive(f))
-        return nullptr;
-    if (!QTest::qWaitFor([f] { return f->Registro()->Lista()->Aberto(); }, 2000))
-        return nullptr;
-    return f;
+    Encerra();
 }
 
 QList<qint64> TstRecados::codigosListados(TFormRecadosTelefonicos *f)

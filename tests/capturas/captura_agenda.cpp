@@ -5,6 +5,7 @@
 //     QT_QPA_PLATFORM=offscreen build/bin/captura_agenda /tmp/telas
 #include "AmbienteTeste.h"
 #include "BancoTeste.h"
+#include "Captura.h"
 #include "ConjuntoRegistros.h"
 #include "DefinicoesTabelas.h"
 #include "MensageiroRoteiro.h"
@@ -20,28 +21,10 @@
 #include <QTabWidget>
 #include <QTimer>
 
-namespace {
-
-void espera(int ms)
-{
-    QEventLoop l;
-    QTimer::singleShot(ms, &l, &QEventLoop::quit);
-    l.exec();
-}
-
-bool salva(QWidget *w, const QString &arquivo)
-{
-    espera(200);
-    return w->grab().save(arquivo);
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QString pasta = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("capturas");
-    QDir().mkpath(pasta);
+    const QString pasta = Captura::Pasta(argc, argv);
     BancoTeste banco(QLatin1String(QSqlDatabase::defaultConnection));
     if (!banco.Valido() || !CriaTabelasAcesso(banco.db))
         return 1;
@@ -80,21 +63,21 @@ int main(int argc, char **argv)
         TFormAgenda f;
         f.resize(800, 560);
         f.show();
-        espera(300);
-        falhas += !salva(&f, pasta + QStringLiteral("/agenda_listagem.png"));
+        Captura::Espera(300);
+        falhas += !Captura::Salva(&f, pasta + QStringLiteral("/agenda_listagem.png"));
         f.Paginas()->setCurrentWidget(f.PaginaManutencao());
-        falhas += !salva(&f, pasta + QStringLiteral("/agenda_manutencao.png"));
+        falhas += !Captura::Salva(&f, pasta + QStringLiteral("/agenda_manutencao.png"));
     }
     {
         TFormRecadosTelefonicos f;
         f.resize(760, 520);
         f.show();
-        espera(300);
+        Captura::Espera(300);
         f.CaixaTodos()->setChecked(true);
-        espera(300);
-        falhas += !salva(&f, pasta + QStringLiteral("/recados_listagem.png"));
+        Captura::Espera(300);
+        falhas += !Captura::Salva(&f, pasta + QStringLiteral("/recados_listagem.png"));
         f.Paginas()->setCurrentWidget(f.PaginaManutencao());
-        falhas += !salva(&f, pasta + QStringLiteral("/recados_manutencao.png"));
+        falhas += !Captura::Salva(&f, pasta + QStringLiteral("/recados_manutencao.png"));
     }
     return falhas;
 }

@@ -6,6 +6,7 @@
 #include "AgendaTelefones.h"
 #include "BancoHoras.h"
 #include "BancoTeste.h"
+#include "Captura.h"
 #include "ConjuntoRegistros.h"
 #include "DefinicoesTabelas.h"
 #include "MensageiroRoteiro.h"
@@ -23,34 +24,13 @@
 #include <QTabWidget>
 #include <QTimer>
 
-namespace {
-
-void espera(int ms)
-{
-    QEventLoop l;
-    QTimer::singleShot(ms, &l, &QEventLoop::quit);
-    l.exec();
-}
-
-bool salva(QWidget *w, const QString &arquivo)
-{
-    espera(150);
-    return w->grab().save(arquivo);
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QString pasta = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("capturas");
-    QDir().mkpath(pasta);
+    const QString pasta = Captura::Pasta(argc, argv);
     BancoTeste banco(QLatin1String(QSqlDatabase::defaultConnection));
-    if (!banco.Valido() || !GaranteLogErroSistema(banco.db) || !RegistraFuncoesBanco(banco.db))
+    if (!Captura::PreparaBanco(banco, {"Empresas", "Cidades", "Usuarios", "BancoHoras"}))
         return 1;
-    for (const char *t : {"Empresas", "Cidades", "Usuarios", "BancoHoras"})
-        if (!CriaTabelaDefinida(QLatin1String(t), banco.db))
-            return 1;
     MensageiroRoteiro msg;
     SessaoTeste sessao;
     sessao.Entra(4);
@@ -80,34 +60,34 @@ int main(int argc, char **argv)
     {
         TFormAgendaTelefones f(nullptr, banco.db);
         f.show();
-        espera(700);
+        Captura::Espera(700);
         f.Pesquisa()->CaixaTodos()->click();
-        falhas += !salva(&f, pasta + QStringLiteral("/agenda_fones_listagem.png"));
+        falhas += !Captura::Salva(&f, pasta + QStringLiteral("/agenda_fones_listagem.png"));
         f.Registro()->Lista()->Localiza(QStringLiteral("CodEmpresa"), 1);
         f.Paginas()->setCurrentWidget(f.PaginaManutencao());
-        falhas += !salva(&f, pasta + QStringLiteral("/agenda_fones_dados.png"));
+        falhas += !Captura::Salva(&f, pasta + QStringLiteral("/agenda_fones_dados.png"));
         f.SubPaginas()->setCurrentIndex(1);
-        falhas += !salva(&f, pasta + QStringLiteral("/agenda_fones_endereco.png"));
+        falhas += !Captura::Salva(&f, pasta + QStringLiteral("/agenda_fones_endereco.png"));
         f.Paginas()->setCurrentWidget(f.PaginaListagem());
         f.Registro()->Lista()->Localiza(QStringLiteral("CodEmpresa"), 2);
         f.Paginas()->setCurrentWidget(f.PaginaManutencao());
-        falhas += !salva(&f, pasta + QStringLiteral("/agenda_fones_pessoa.png"));
+        falhas += !Captura::Salva(&f, pasta + QStringLiteral("/agenda_fones_pessoa.png"));
     }
     {
         TFormRelAgendaFones r(nullptr, banco.db);
         r.show();
         r.Cidades()->setCurrentRow(0);
         r.Inclui();
-        falhas += !salva(&r, pasta + QStringLiteral("/agenda_fones_relatorio.png"));
+        falhas += !Captura::Salva(&r, pasta + QStringLiteral("/agenda_fones_relatorio.png"));
     }
     {
         TFormBancoHoras f(nullptr, banco.db);
         f.show();
-        espera(900);
-        falhas += !salva(&f, pasta + QStringLiteral("/banco_horas_listagem.png"));
+        Captura::Espera(900);
+        falhas += !Captura::Salva(&f, pasta + QStringLiteral("/banco_horas_listagem.png"));
         f.Registro()->Lista()->Localiza(QStringLiteral("BHSeq"), 1);
         f.Paginas()->setCurrentWidget(f.PaginaManutencao());
-        falhas += !salva(&f, pasta + QStringLiteral("/banco_horas_manutencao.png"));
+        falhas += !Captura::Salva(&f, pasta + QStringLiteral("/banco_horas_manutencao.png"));
     }
     return falhas;
 }

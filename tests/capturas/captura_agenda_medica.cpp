@@ -8,6 +8,7 @@
 #include "AtendimentoTeste.h"
 #include "BancoTeste.h"
 #include "CampoBusca.h"
+#include "Captura.h"
 #include "ConjuntoRegistros.h"
 #include "MensageiroRoteiro.h"
 #include "NFuncoesADO.h"
@@ -21,28 +22,10 @@
 #include <QTabWidget>
 #include <QTimer>
 
-namespace {
-
-void espera(int ms)
-{
-    QEventLoop l;
-    QTimer::singleShot(ms, &l, &QEventLoop::quit);
-    l.exec();
-}
-
-bool salva(QWidget *w, const QString &arquivo)
-{
-    espera(200);
-    return w->grab().save(arquivo);
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QString pasta = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("capturas");
-    QDir().mkpath(pasta);
+    const QString pasta = Captura::Pasta(argc, argv);
     BancoTeste banco(QLatin1String(QSqlDatabase::defaultConnection));
     if (!banco.Valido() || !AtendimentoTeste::CriaTabelas(banco.db) || !AtendimentoTeste::Clinica(banco.db))
         return 1;
@@ -77,17 +60,17 @@ int main(int argc, char **argv)
         TFormAgendaMedica f(nullptr, banco.db);
         f.resize(1180, 700);
         f.show();
-        espera(300);
-        falhas += !salva(&f, pasta + QStringLiteral("/agenda_lista_todos.png"));
+        Captura::Espera(300);
+        falhas += !Captura::Salva(&f, pasta + QStringLiteral("/agenda_lista_todos.png"));
         f.FiltroMedico()->Codigo()->setText(QStringLiteral("10"));
         f.FiltroMedico()->AtualizaNome();
         f.Filtrar();
         f.Registro()->Lista()->Localiza(QStringLiteral("AgMedCod"), 3);
-        falhas += !salva(&f, pasta + QStringLiteral("/agenda_lista_dia.png"));
+        falhas += !Captura::Salva(&f, pasta + QStringLiteral("/agenda_lista_dia.png"));
         f.Paginas()->setCurrentWidget(f.PaginaManutencao());
-        espera(200);
+        Captura::Espera(200);
         f.Registro()->Alterar();
-        falhas += !salva(&f, pasta + QStringLiteral("/agenda_manutencao.png"));
+        falhas += !Captura::Salva(&f, pasta + QStringLiteral("/agenda_manutencao.png"));
         f.Registro()->Descartar();
     }
     return falhas;

@@ -8,6 +8,7 @@
 #include "AtendimentoTeste.h"
 #include "BancoTeste.h"
 #include "CadastroAtendimentos.h"
+#include "Captura.h"
 #include "ConjuntoRegistros.h"
 #include "MensageiroRoteiro.h"
 #include "PaginaFilha.h"
@@ -20,28 +21,10 @@
 #include <QTabWidget>
 #include <QTimer>
 
-namespace {
-
-void espera(int ms)
-{
-    QEventLoop l;
-    QTimer::singleShot(ms, &l, &QEventLoop::quit);
-    l.exec();
-}
-
-bool salva(QWidget *w, const QString &arquivo)
-{
-    espera(200);
-    return w->grab().save(arquivo);
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QString pasta = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("capturas");
-    QDir().mkpath(pasta);
+    const QString pasta = Captura::Pasta(argc, argv);
     BancoTeste banco(QLatin1String(QSqlDatabase::defaultConnection));
     if (!banco.Valido() || !AtendimentoTeste::CriaTabelas(banco.db) || !AtendimentoTeste::Clinica(banco.db))
         return 1;
@@ -56,7 +39,7 @@ int main(int argc, char **argv)
         TFormConsultas f(nullptr, banco.db);
         f.resize(1100, 640);
         f.show();
-        espera(200);
+        Captura::Espera(200);
         RegistroEditavel *r = f.Registro();
         r->Incluir();
         r->DefineValor(QStringLiteral("ConsMedico"), 10);
@@ -72,16 +55,16 @@ int main(int argc, char **argv)
                           {r->Codigo(), QByteArray("%PDF-1.4")}, banco.db);
         f.Exames()->Registro()->AcompanhaPai(true);
         f.Resultados()->Registro()->AcompanhaPai(true);
-        falhas += !salva(&f, pasta + QStringLiteral("/consulta_exames_solicitados.png"));
+        falhas += !Captura::Salva(&f, pasta + QStringLiteral("/consulta_exames_solicitados.png"));
         r->Gravar();
-        falhas += !salva(&f, pasta + QStringLiteral("/consulta_gravada.png"));
+        falhas += !Captura::Salva(&f, pasta + QStringLiteral("/consulta_gravada.png"));
     }
     Sessao::LimpaAreaTroca();
     {
         TFormExames f(nullptr, banco.db);
         f.resize(1100, 640);
         f.show();
-        espera(200);
+        Captura::Espera(200);
         RegistroEditavel *r = f.Registro();
         r->Incluir();
         r->DefineValor(QStringLiteral("ConsPaciente"), 1);
@@ -97,13 +80,13 @@ int main(int argc, char **argv)
                    banco.db);
         r->Gravar();
         f.Exames()->Registro()->AcompanhaPai(true);
-        falhas += !salva(&f, pasta + QStringLiteral("/exame_dois_medicos_desconto.png"));
+        falhas += !Captura::Salva(&f, pasta + QStringLiteral("/exame_dois_medicos_desconto.png"));
         f.Registro()->Alterar();
         f.Exames()->Registro()->Lista()->Localiza(QStringLiteral("ConsExSeq"), 1);
-        falhas += !salva(&f, pasta + QStringLiteral("/exame_em_edicao.png"));
+        falhas += !Captura::Salva(&f, pasta + QStringLiteral("/exame_em_edicao.png"));
         f.Registro()->Descartar();
         f.Paginas()->setCurrentWidget(f.PaginaListagem());
-        falhas += !salva(&f, pasta + QStringLiteral("/exame_listagem.png"));
+        falhas += !Captura::Salva(&f, pasta + QStringLiteral("/exame_listagem.png"));
     }
     return falhas;
 }

@@ -4,6 +4,7 @@
 //
 //     QT_QPA_PLATFORM=offscreen build/bin/captura_clientes /tmp/telas
 #include "../registries/ClientesTeste.h"
+#include "Captura.h"
 #include "ConjuntoRegistros.h"
 #include "PaginaFilha.h"
 #include "PainelPesquisa.h"
@@ -16,28 +17,10 @@
 #include <QTabWidget>
 #include <QTimer>
 
-namespace {
-
-void espera(int ms)
-{
-    QEventLoop l;
-    QTimer::singleShot(ms, &l, &QEventLoop::quit);
-    l.exec();
-}
-
-bool salva(QWidget *w, const QString &arquivo)
-{
-    espera(150);
-    return w->grab().save(arquivo);
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QString pasta = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("capturas");
-    QDir().mkpath(pasta);
+    const QString pasta = Captura::Pasta(argc, argv);
     ClientesTeste t;
     if (!t.prepara())
         return 1;
@@ -71,27 +54,27 @@ int main(int argc, char **argv)
     {
         TFormEmpresas f(nullptr, t.db());
         f.show();
-        espera(200);
+        Captura::Espera(200);
         f.Pesquisa()->CaixaTodos()->click();
         f.Registro()->Lista()->Localiza(QStringLiteral("CliCodigo"), 10);
         f.Paginas()->setCurrentWidget(f.PaginaManutencao());
-        falhas += !salva(&f, pasta + QStringLiteral("/empresa_manutencao.png"));
+        falhas += !Captura::Salva(&f, pasta + QStringLiteral("/empresa_manutencao.png"));
         f.SubPaginas()->setCurrentIndex(1);
-        falhas += !salva(&f, pasta + QStringLiteral("/empresa_endereco.png"));
+        falhas += !Captura::Salva(&f, pasta + QStringLiteral("/empresa_endereco.png"));
         f.Paginas()->setCurrentWidget(f.Contatos());
-        falhas += !salva(&f, pasta + QStringLiteral("/empresa_contatos.png"));
+        falhas += !Captura::Salva(&f, pasta + QStringLiteral("/empresa_contatos.png"));
         f.Contatos()->Registro()->Incluir();
-        falhas += !salva(&f, pasta + QStringLiteral("/empresa_contato_novo.png"));
+        falhas += !Captura::Salva(&f, pasta + QStringLiteral("/empresa_contato_novo.png"));
         f.Contatos()->Registro()->Descartar();
     }
     {
         TFormPacientes f(nullptr, t.db());
         f.show();
-        espera(200);
+        Captura::Espera(200);
         f.Pesquisa()->CaixaTodos()->click();
         f.Registro()->Lista()->Localiza(QStringLiteral("CliCodigo"), 20);
         f.Paginas()->setCurrentWidget(f.PaginaManutencao());
-        falhas += !salva(&f, pasta + QStringLiteral("/paciente_manutencao.png"));
+        falhas += !Captura::Salva(&f, pasta + QStringLiteral("/paciente_manutencao.png"));
     }
     t.encerra();
     return falhas;

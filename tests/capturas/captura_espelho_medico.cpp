@@ -5,6 +5,7 @@
 //
 //     QT_QPA_PLATFORM=offscreen build/bin/captura_espelho_medico /tmp/telas
 #include "../billing/FechamentosTeste.h"
+#include "Captura.h"
 #include "ExportaRelatorio.h"
 #include "TFormRelFechamento.h"
 #include "TFormVisualizacao.h"
@@ -12,22 +13,10 @@
 #include <QDir>
 #include <QTimer>
 
-namespace {
-
-void espera(int ms)
-{
-    QEventLoop l;
-    QTimer::singleShot(ms, &l, &QEventLoop::quit);
-    l.exec();
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QString pasta = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("capturas");
-    QDir().mkpath(pasta);
+    const QString pasta = Captura::Pasta(argc, argv);
     FechamentosTeste t;
     if (!t.prepara() || !t.clinicaDeEspelhos())
         return 1;
@@ -39,7 +28,7 @@ int main(int argc, char **argv)
     if (ok) {
         TFormVisualizacao *previa = PreparaRelatorioJanela(r, QStringLiteral("Fechamento - Médico"));
         previa->resize(1200, 850);
-        espera(300);
+        Captura::Espera(300);
         ok = previa->grab().save(pasta + QStringLiteral("/espelho_medico_detalhado_previa.png"));
         previa->close();
     }

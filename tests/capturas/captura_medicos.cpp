@@ -5,6 +5,7 @@
 //
 //     QT_QPA_PLATFORM=offscreen build/bin/captura_medicos /tmp/telas
 #include "BancoTeste.h"
+#include "Captura.h"
 #include "ConjuntoRegistros.h"
 #include "DefinicoesTabelas.h"
 #include "MensageiroRoteiro.h"
@@ -22,34 +23,13 @@
 #include <QTabWidget>
 #include <QTimer>
 
-namespace {
-
-void espera(int ms)
-{
-    QEventLoop l;
-    QTimer::singleShot(ms, &l, &QEventLoop::quit);
-    l.exec();
-}
-
-bool salva(QWidget *w, const QString &arquivo)
-{
-    espera(150);
-    return w->grab().save(arquivo);
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QString pasta = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("capturas");
-    QDir().mkpath(pasta);
+    const QString pasta = Captura::Pasta(argc, argv);
     BancoTeste banco(QLatin1String(QSqlDatabase::defaultConnection));
-    if (!banco.Valido() || !GaranteLogErroSistema(banco.db) || !RegistraFuncoesBanco(banco.db))
+    if (!Captura::PreparaBanco(banco, {"Fornecedores", "Cidades", "TiposExames"}))
         return 1;
-    for (const char *t : {"Fornecedores", "Cidades", "TiposExames"})
-        if (!CriaTabelaDefinida(QLatin1String(t), banco.db))
-            return 1;
     MensageiroRoteiro msg;
     SessaoTeste sessao;
     sessao.Entra(4);
@@ -81,36 +61,36 @@ int main(int argc, char **argv)
     {
         TFormMedicos f(nullptr, banco.db);
         f.show();
-        espera(200);
+        Captura::Espera(200);
         f.Pesquisa()->CaixaTodos()->click();
-        falhas += !salva(&f, pasta + QStringLiteral("/medicos_listagem.png"));
+        falhas += !Captura::Salva(&f, pasta + QStringLiteral("/medicos_listagem.png"));
         f.Registro()->Lista()->Localiza(QStringLiteral("ForCod"), 1);
         f.Paginas()->setCurrentWidget(f.PaginaManutencao());
-        falhas += !salva(&f, pasta + QStringLiteral("/medico_dados_gerais.png"));
+        falhas += !Captura::Salva(&f, pasta + QStringLiteral("/medico_dados_gerais.png"));
         f.SubPaginas()->setCurrentIndex(1);
-        falhas += !salva(&f, pasta + QStringLiteral("/medico_endereco.png"));
+        falhas += !Captura::Salva(&f, pasta + QStringLiteral("/medico_endereco.png"));
         f.SubPaginas()->setCurrentIndex(2);
-        falhas += !salva(&f, pasta + QStringLiteral("/medico_financeiras.png"));
+        falhas += !Captura::Salva(&f, pasta + QStringLiteral("/medico_financeiras.png"));
         f.SubPaginas()->setCurrentIndex(0);
         f.Registro()->Incluir();
-        falhas += !salva(&f, pasta + QStringLiteral("/medico_novo.png"));
+        falhas += !Captura::Salva(&f, pasta + QStringLiteral("/medico_novo.png"));
         f.Registro()->Descartar();
     }
     {
         TFormSelMedicos s(nullptr, banco.db);
         s.show();
-        espera(200);
+        Captura::Espera(200);
         s.Painel()->CaixaTodos()->click();
-        falhas += !salva(&s, pasta + QStringLiteral("/selecao_medicos.png"));
+        falhas += !Captura::Salva(&s, pasta + QStringLiteral("/selecao_medicos.png"));
     }
     {
         TFormTiposExames f(nullptr, banco.db);
         f.show();
-        espera(200);
+        Captura::Espera(200);
         f.Pesquisa()->CaixaTodos()->click();
-        falhas += !salva(&f, pasta + QStringLiteral("/tipos_exames.png"));
+        falhas += !Captura::Salva(&f, pasta + QStringLiteral("/tipos_exames.png"));
         f.Paginas()->setCurrentWidget(f.PaginaManutencao());
-        falhas += !salva(&f, pasta + QStringLiteral("/tipos_exames_manutencao.png"));
+        falhas += !Captura::Salva(&f, pasta + QStringLiteral("/tipos_exames_manutencao.png"));
     }
     return falhas;
 }

@@ -5,6 +5,7 @@
 //
 //     QT_QPA_PLATFORM=offscreen build/bin/captura_relatorio_atendimentos /tmp/telas
 #include "../attendance/AtendimentosTeste.h"
+#include "Captura.h"
 #include "ExportaRelatorio.h"
 #include "TFormRelConsultas.h"
 #include "TFormVisualizacao.h"
@@ -14,28 +15,10 @@
 #include <QRadioButton>
 #include <QTimer>
 
-namespace {
-
-void espera(int ms)
-{
-    QEventLoop l;
-    QTimer::singleShot(ms, &l, &QEventLoop::quit);
-    l.exec();
-}
-
-bool salva(QWidget *w, const QString &arquivo)
-{
-    espera(200);
-    return w->grab().save(arquivo);
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QString pasta = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("capturas");
-    QDir().mkpath(pasta);
+    const QString pasta = Captura::Pasta(argc, argv);
     AtendimentosTeste f;
     if (!f.prepara())
         return 1;
@@ -48,7 +31,7 @@ int main(int argc, char **argv)
         tela->findChild<QLineEdit *>(QStringLiteral("edDataInicio"))->setText(QStringLiteral("01/03/2026"));
         tela->findChild<QLineEdit *>(QStringLiteral("edDataFim"))->setText(QStringLiteral("31/03/2026"));
         tela->findChild<QRadioButton *>(QStringLiteral("rbEmpresa"))->setChecked(true);
-        ok = salva(tela, pasta + QStringLiteral("/relatorio_atendimentos_filtros.png")) && ok;
+        ok = Captura::Salva(tela, pasta + QStringLiteral("/relatorio_atendimentos_filtros.png")) && ok;
         delete tela;
     }
     const ConsultaAtendimentos c = MontaConsultaAtendimentos(FiltroAtendimentos());
@@ -58,7 +41,7 @@ int main(int argc, char **argv)
     ok = ExportaPdf(r, pasta + QStringLiteral("/relatorio_atendimentos.pdf")).isEmpty() && ok;
     TFormVisualizacao *previa = PreparaRelatorioJanela(r, QStringLiteral("Relatório de atendimentos"));
     previa->resize(1200, 800);
-    ok = salva(previa, pasta + QStringLiteral("/relatorio_atendimentos_previa.png")) && ok;
+    ok = Captura::Salva(previa, pasta + QStringLiteral("/relatorio_atendimentos_previa.png")) && ok;
     previa->close();
     f.encerra();
     return ok ? 0 : 1;

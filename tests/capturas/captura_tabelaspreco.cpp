@@ -5,6 +5,7 @@
 //
 //     QT_QPA_PLATFORM=offscreen build/bin/captura_tabelaspreco /tmp/telas
 #include "../billing/TabelasPrecoTeste.h"
+#include "Captura.h"
 #include "ConjuntoRegistros.h"
 #include "GradeRegistros.h"
 #include "PaginaFilha.h"
@@ -18,28 +19,10 @@
 #include <QTabWidget>
 #include <QTimer>
 
-namespace {
-
-void espera(int ms)
-{
-    QEventLoop l;
-    QTimer::singleShot(ms, &l, &QEventLoop::quit);
-    l.exec();
-}
-
-bool salva(QWidget *w, const QString &arquivo)
-{
-    espera(150);
-    return w->grab().save(arquivo);
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QString pasta = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("capturas");
-    QDir().mkpath(pasta);
+    const QString pasta = Captura::Pasta(argc, argv);
     TabelasPrecoTeste t;
     if (!t.prepara())
         return 1;
@@ -55,42 +38,42 @@ int main(int argc, char **argv)
 
     auto *e = new TFormTabelaPrecoEmpresas(nullptr, t.db());
     e->show();
-    espera(100);
+    Captura::Espera(100);
     e->Registro()->Pesquisa()->DefineTodos(true);
-    ok = salva(e, pasta + QStringLiteral("/tabela_empresa_listagem.png"));
+    ok = Captura::Salva(e, pasta + QStringLiteral("/tabela_empresa_listagem.png"));
     // searched by the end of validity: the date box
     e->Pesquisa()->Grade()->tituloClicado(QStringLiteral("TPEDataFimVigencia"));
-    ok = salva(e, pasta + QStringLiteral("/tabela_empresa_listagem_data.png")) && ok;
+    ok = Captura::Salva(e, pasta + QStringLiteral("/tabela_empresa_listagem_data.png")) && ok;
     e->Pesquisa()->Grade()->tituloClicado(QStringLiteral("CliNome"));
     e->Registro()->Lista()->Localiza(QStringLiteral("TPECod"), 1);
     e->Paginas()->setCurrentWidget(e->PaginaManutencao());
-    ok = salva(e, pasta + QStringLiteral("/tabela_empresa_manutencao.png")) && ok;
+    ok = Captura::Salva(e, pasta + QStringLiteral("/tabela_empresa_manutencao.png")) && ok;
     e->Paginas()->setCurrentWidget(e->PaginaExames());
-    ok = salva(e, pasta + QStringLiteral("/tabela_empresa_exames.png")) && ok;
+    ok = Captura::Salva(e, pasta + QStringLiteral("/tabela_empresa_exames.png")) && ok;
     e->PaginaExames()->Registro()->Lista()->Localiza(QStringLiteral("TECodigo"), 2);
     e->PaginaExames()->Registro()->Alterar();
-    ok = salva(e, pasta + QStringLiteral("/tabela_empresa_exames_edicao.png")) && ok;
+    ok = Captura::Salva(e, pasta + QStringLiteral("/tabela_empresa_exames_edicao.png")) && ok;
     e->PaginaExames()->Registro()->Descartar();
     e->Paginas()->setCurrentWidget(e->PaginaManutencao());
     auto *janela = new TFormRepetirTabelaPreco(e, QDate(2026, 3, 31));
     janela->show();
-    ok = salva(janela, pasta + QStringLiteral("/tabela_empresa_repetir.png")) && ok;
+    ok = Captura::Salva(janela, pasta + QStringLiteral("/tabela_empresa_repetir.png")) && ok;
     delete janela;
     e->Registro()->Incluir();
-    ok = salva(e, pasta + QStringLiteral("/tabela_empresa_nova.png")) && ok;
+    ok = Captura::Salva(e, pasta + QStringLiteral("/tabela_empresa_nova.png")) && ok;
     e->Registro()->Descartar();
 
     auto *m = new TFormTabelaPrecoMedicos(nullptr, t.db());
     m->show();
-    espera(100);
+    Captura::Espera(100);
     m->Registro()->Pesquisa()->DefineTodos(true);
     m->Paginas()->setCurrentWidget(m->PaginaManutencao());
-    ok = salva(m, pasta + QStringLiteral("/tabela_medico_manutencao.png")) && ok;
+    ok = Captura::Salva(m, pasta + QStringLiteral("/tabela_medico_manutencao.png")) && ok;
     m->Paginas()->setCurrentWidget(m->PaginaExames());
-    ok = salva(m, pasta + QStringLiteral("/tabela_medico_exames.png")) && ok;
+    ok = Captura::Salva(m, pasta + QStringLiteral("/tabela_medico_exames.png")) && ok;
     auto *jm = new TFormRepetirTabelaPreco(m, QDate(2026, 6, 30));
     jm->show();
-    ok = salva(jm, pasta + QStringLiteral("/tabela_medico_repetir.png")) && ok;
+    ok = Captura::Salva(jm, pasta + QStringLiteral("/tabela_medico_repetir.png")) && ok;
     delete jm;
     delete m;
     delete e;

@@ -1,11 +1,8 @@
-#include "AmbienteTeste.h"
-#include "BancoTeste.h"
 #include "Configuracoes.h"
 #include "ConjuntoRegistros.h"
 #include "ContratoSelecao.h"
 #include "DefinicoesTabelas.h"
 #include "Lancador.h"
-#include "MensageiroRoteiro.h"
 #include "NFuncoesADO.h"
 #include "OperacoesEsquema.h"
 #include "PainelPesquisa.h"
@@ -16,6 +13,7 @@
 #include "TFormSelCidade.h"
 #include "TFormUnificacaoCidades.h"
 #include "TFrameDBToolBar.h"
+#include "TesteTela.h"
 #include "Telas.h"
 #include "TextosTelas.h"
 #include "UnificacaoCidades.h"
@@ -36,20 +34,18 @@
 // leaving a field and on saving (foreign cities, IBGE codes, duplicates), deletion
 // refused while an address names the city, the selection dialog, and the merging of
 // duplicate cities (every reference moved, the merged cities deleted, all or nothing).
-class TstCidades : public QObject
+class TstCidades : public QObject, private TesteTela
 {
     Q_OBJECT
 private:
-    std::unique_ptr<BancoTeste> banco;
-    std::unique_ptr<MensageiroRoteiro> msg;
-    std::unique_ptr<AmbienteTeste> ambiente;
     const QStringList &direitos() const { return ambiente->direitos.pedidos; }   // "screen|letter" asked
     QList<QPointer<QWidget>> telas;
-    QSqlDatabase db() { return banco->db; }
-    QString valor(const QString &sql) { return RetornaSql(sql, db()).trimmed(); }
     // Rows "codigo|nome|uf|ibgeCidade|ibgeUF|pais|ibgePais" (empty parts are NULL).
     bool insereCidades(const QStringList &linhas);
     TFormCidades *abre();
+    // The screen opened over CAMPINAS (SP) and a foreign city (ARGENTINA), with a new
+    // city being included on its maintenance page; nullptr when it did not get there.
+    TFormCidades *abreIncluindo();
     static QLineEdit *campo(QWidget *f, const QString &nome) { return f->findChild<QLineEdit *>(nome); }
     static void pressiona(TFormCidades *f, TFrameDBToolBar::Botao b) { f->BarraFerramentas()->BotaoDe(b)->click(); }
     // Types into a field and leaves it for the name field (or the UF field).
@@ -94,26 +90,15 @@ QString chaveDe(const QString &tabela)
 
 void TstCidades::init()
 {
-    banco = std::make_unique<BancoTeste>();
-    QVERIFY(banco->Valido());
-    QVERIFY(GaranteLogErroSistema(db()));
-    for (const char *t : {"Cidades", "Clientes", "Fornecedores", "Empresas", "Lojas"})
-        QVERIFY(CriaTabelaDefinida(QLatin1String(t), db()));
-    ambiente = std::make_unique<AmbienteTeste>();
-    ambiente->Entra(1);
-    msg = std::make_unique<MensageiroRoteiro>();
+    AbreBanco(Preparo::LogErros);
+    CriaTabelas({"Cidades", "Clientes", "Fornecedores", "Empresas", "Lojas"});
+    Entra(1);
 }
 
 void TstCidades::cleanup()
 {
-    for (const auto &t : std::as_const(telas))
-        delete t.data();
-    telas.clear();
-    if (msg)
-        QVERIFY2(!msg->RespostasPendentes(), "an answer was scripted for a question never asked");
-    msg.reset();
-    ambiente.reset();
-    banco.reset();
+    FechaTelas(telas);
+    Encerra();
 }
 
 bool TstCidades::insereCidades(const QStringList &linhas)
@@ -151,12 +136,19 @@ TFormCidades *TstCidades::abre()
 {
     auto *f = new TFormCidades(nullptr, db());
     telas << f;
-    f->show();
-    f->activateWindow();
-    if (!QTest::qWaitForWindowActive(f))
+    return MostraTela(f, true);
+}
+
+TFormCidades *TstCidades::abreIncluindo()
+{
+    if (!insereCidades({QStringLiteral("1|CAMPINAS|SP|3509502|35|BRASIL|1058"),
+                        QStringLiteral("2|EXTERIOR|EX|9999999|99|ARGENTINA|32")}))
         return nullptr;
-    if (!QTest::qWaitFor([f] { return f->Registro()->Lista()->Aberto(); }, 2000))
+    TFormCidades *f = abre();
+    if (!f)
         return nullptr;
+    f->Paginas()->setCurrentWidget(f->PaginaManutencao());
+    pressiona(f, TFrameDBToolBar::Incluir);
     return f;
 }
 
@@ -234,12 +226,8 @@ void TstCidades::sairDoCampo()
     QFETCH(QString, digitado);
     QFETCH(QString, mensagem);
     QFETCH(QString, depois);
-    QVERIFY(insereCidades({QStringLiteral("1|CAMPINAS|SP|3509502|35|BRASIL|1058"),
-                           QStringLiteral("2|EXTERIOR|EX|9999999|99|ARGENTINA|32")}));
-    TFormCidades *f = abre();
+    TFormCidades *f = abreIncluindo();
     QVERIFY(f);
-    f->Paginas()->setCurrentWidget(f->PaginaManutencao());
-    pressiona(f, TFrameDBToolBar::Incluir);
     QCOMPARE(f->Registro()->EstadoEdicao(), int(RegistroEditavel::Inserindo));
     QVERIFY(campo(f, QStringLiteral("Nome"))->hasFocus());
     digitaESai(f, coluna, digitado);
@@ -292,12 +280,8 @@ void TstCidades::gravacao()
     QFETCH(QString, mensagem);
     QFETCH(QString, foco);
     QFETCH(QString, gravado);
-    QVERIFY(insereCidades({QStringLiteral("1|CAMPINAS|SP|3509502|35|BRASIL|1058"),
-                           QStringLiteral("2|EXTERIOR|EX|9999999|99|ARGENTINA|32")}));
-    TFormCidades *f = abre();
+    TFormCidades *f = abreIncluindo();
     QVERIFY(f);
-    f->Paginas()->setCurrentWidget(f->PaginaManutencao());
-    pressiona(f, TFrameDBToolBar::Incluir);
     const QStringList colunas{QStringLiteral("Nome"), QStringLiteral("UF"), QStringLiteral("IBGECodCidade"),
                               QStringLiteral("IBGECodUF"), QStringLiteral("Pais"), QStringLiteral("IBGECodPais")};
     const QStringList partes = digitado.split(QLatin1Char('|'));

@@ -1,11 +1,8 @@
-#include "AmbienteTeste.h"
-#include "BancoTeste.h"
 #include "CampoBusca.h"
 #include "BuscasClinica.h"
 #include "ConjuntoRegistros.h"
 #include "ContratoSelecao.h"
 #include "DefinicoesTabelas.h"
-#include "MensageiroRoteiro.h"
 #include "NFuncoesADO.h"
 #include "ObjetosBanco.h"
 #include "PainelPesquisa.h"
@@ -17,6 +14,7 @@
 #include "TFormMedicos.h"
 #include "TFormSelMedicos.h"
 #include "TFrameDBToolBar.h"
+#include "TesteTela.h"
 #include "TextosTelas.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,23 +38,22 @@
 // unit), the name kept in shipping records after an edit, the deletion refused while
 // any retail or clinic row names the doctor (also a row written by another workstation
 // while the question is up), the selection dialog and the doctor lookup.
-class TstMedicos : public QObject
+class TstMedicos : public QObject, private TesteTela
 {
     Q_OBJECT
 private:
-    std::unique_ptr<BancoTeste> banco;
-    std::unique_ptr<MensageiroRoteiro> msg;
-    std::unique_ptr<AmbienteTeste> ambiente;
     QPointer<TFormMedicos> tela;
-    QSqlDatabase db() const { return banco->db; }
-    QString valor(const QString &sql) const { return RetornaSql(sql, db()).trimmed(); }
-    TFormMedicos *abre();
-    void escolhe(qint64 codigo);
+    TFormMedicos *abre()
+    {
+        tela = new TFormMedicos(nullptr, db());
+        return MostraTela(tela.data(), false);
+    }
+    void escolhe(qint64 codigo) { EscolheRegistro(tela.data(), QStringLiteral("ForCod"), codigo); }
     // A new doctor filled so that every save check passes.
     void novoValido(const QString &nome);
     void grava() { tela->BarraFerramentas()->BotaoDe(TFrameDBToolBar::Gravar)->click(); }
     // Chooses an item of a fixed list as a person does.
-    void escolheNaLista(const QString &coluna, const QString &valor);
+    void escolheNaLista(const QString &coluna, const QString &valor) { EscolheNaLista(tela, coluna, valor); }
 
 private slots:
     void init();
@@ -82,13 +79,9 @@ private slots:
 
 void TstMedicos::init()
 {
-    banco = std::make_unique<BancoTeste>(QLatin1String(QSqlDatabase::defaultConnection));
-    QVERIFY(banco->Valido());
-    QVERIFY(GaranteLogErroSistema(db()));
-    QVERIFY(RegistraFuncoesBanco(db()));
-    for (const char *t : {"Fornecedores", "Cidades", "Romaneio", "NF", "Produtos", "Entradas", "Pedidos", "Consultas",
-                          "ConsultasExames", "TabPrecoMedico", "FechamentoMedicos", "AgendaMedica"})
-        QVERIFY(CriaTabelaDefinida(QLatin1String(t), db()));
+    AbreBanco(Preparo::LogErrosEFuncoes, QLatin1String(QSqlDatabase::defaultConnection));
+    CriaTabelas({"Fornecedores", "Cidades", "Romaneio", "NF", "Produtos", "Entradas", "Pedidos", "Consultas",
+                 "ConsultasExames", "TabPrecoMedico", "FechamentoMedicos", "AgendaMedica"});
     QVERIFY(ExecutaSql(
         QStringList{QStringLiteral("insert into Cidades (CidCodigo, Nome, UF) values (1, 'SAO PAULO', 'SP')"),
                     QStringLiteral("insert into Cidades (CidCodigo, Nome, UF) values (2, 'RIO DE JANEIRO', 'RJ')"),
@@ -99,41 +92,13 @@ void TstMedicos::init()
                     QStringLiteral("insert into Fornecedores (ForCod, ForMedico, ForTipo, ForNome, ForEndCidade) values "
                                    "(7, 'S', 'F', 'DR. JOAO', 1)")},
         db()));
-    msg = std::make_unique<MensageiroRoteiro>();
-    ambiente = std::make_unique<AmbienteTeste>();
-    ambiente->Entra(4);
-    ambiente->FixaRelogio(QDateTime(QDate(2026, 3, 4), QTime(10, 20, 30)));
+    Entra(4, SessaoTeste::MomentoPadrao());
 }
 
 void TstMedicos::cleanup()
 {
-    if (tela) {
-        tela->Registro()->Descartar();
-        delete tela;
-    }
-    if (msg)
-        QVERIFY2(!msg->RespostasPendentes(), "an answer was scripted for a question never asked");
-    msg.reset();
-    ambiente.reset();
-    banco.reset();
-}
-
-TFormMedicos *TstMedicos::abre()
-{
-    tela = new TFormMedicos(nullptr, db());
-    tela->show();
-    if (!QTest::qWaitFor([this] { return tela->Registro()->Lista()->Aberto(); }, 2000))
-        return nullptr;
-    return tela;
-}
-
-void TstMedicos::escolhe(qint64 codigo)
-{
-    tela->Paginas()->setCurrentWidget(tela->PaginaListagem());
-    if (!tela->Pesquisa()->CaixaTodos()->isChecked())
-        tela->Pesquisa()->CaixaTodos()->click();
-    QVERIFY(tela->Registro()->Lista()->Localiza(QStringLiteral("ForCod"), codigo));
-    tela->Paginas()->setCurrentWidget(tela->PaginaManutencao());
+    FechaTela(tela);
+    Encerra();
 }
 
 void TstMedicos::novoValido(const QString &nome)
@@ -142,16 +107,6 @@ void TstMedicos::novoValido(const QString &nome)
     QVERIFY(tela->Registro()->Incluir());
     tela->Registro()->DefineValor(QStringLiteral("ForNome"), nome);
     tela->Registro()->DefineValor(QStringLiteral("ForEndCidade"), 1);
-}
-
-void TstMedicos::escolheNaLista(const QString &coluna, const QString &valor)
-{
-    auto *c = tela->findChild<QComboBox *>(coluna);
-    QVERIFY(c);
-    const int i = c->findData(valor);
-    QVERIFY(i >= 0);
-    c->setCurrentIndex(i);
-    emit c->activated(i);
 }
 
 void TstMedicos::novoMedico()

@@ -1,9 +1,6 @@
-#include "AmbienteTeste.h"
-#include "BancoTeste.h"
 #include "ConjuntoRegistros.h"
 #include "ContratoSelecao.h"
 #include "DefinicoesTabelas.h"
-#include "MensageiroRoteiro.h"
 #include "NFuncoesADO.h"
 #include "PainelPesquisa.h"
 #include "RegistroEditavel.h"
@@ -12,6 +9,7 @@
 #include "TFormSelTipoContato.h"
 #include "TFormTipoContato.h"
 #include "TFrameDBToolBar.h"
+#include "TesteTela.h"
 #include "TextosTelas.h"
 #include <QCheckBox>
 #include <QDialog>
@@ -26,16 +24,11 @@
 // Contact types on both engines: saving (required, duplicate, code and slot 1),
 // deletion refused while an occurrence uses the type, and a new type registered from
 // the selection dialog reaching its caller.
-class TstTipoContato : public QObject
+class TstTipoContato : public QObject, private TesteTela
 {
     Q_OBJECT
 private:
-    std::unique_ptr<BancoTeste> banco;
-    std::unique_ptr<MensageiroRoteiro> msg;
-    std::unique_ptr<AmbienteTeste> ambiente;
     QList<QPointer<QWidget>> telas;
-    QSqlDatabase db() { return banco->db; }
-    QString valor(const QString &sql) { return RetornaSql(sql, db()).trimmed(); }
     TFormTipoContato *abre();
     static void pressiona(TFormTipoContato *f, TFrameDBToolBar::Botao b) { f->BarraFerramentas()->BotaoDe(b)->click(); }
 
@@ -51,43 +44,26 @@ private slots:
 
 void TstTipoContato::init()
 {
-    banco = std::make_unique<BancoTeste>();
-    QVERIFY(banco->Valido());
-    QVERIFY(GaranteLogErroSistema(db()));
-    QVERIFY(CriaTabelaDefinida(QStringLiteral("TipoContato"), db()));
-    QVERIFY(CriaTabelaDefinida(QStringLiteral("Ocorrencias"), db()));
+    AbreBanco(Preparo::LogErros);
+    CriaTabelas({"TipoContato", "Ocorrencias"});
     QVERIFY(ExecutaSql(QStringList{QStringLiteral("insert into TipoContato (TCCodigo, TCDescricao) values (1, 'Visita')"),
                                    QStringLiteral("insert into TipoContato (TCCodigo, TCDescricao) values (2, 'Ligação')")},
                        db()));
-    ambiente = std::make_unique<AmbienteTeste>();
-    ambiente->Entra(4);
+    Entra(4);
     ambiente->direitos.regra = [](const QString &tela, const QString &) { return tela == TextosTelas::TiposOcorrencias; };
-    msg = std::make_unique<MensageiroRoteiro>();
 }
 
 void TstTipoContato::cleanup()
 {
-    for (const auto &t : std::as_const(telas))
-        delete t.data();
-    telas.clear();
-    if (msg)
-        QVERIFY2(!msg->RespostasPendentes(), "an answer was scripted for a question never asked");
-    msg.reset();
-    ambiente.reset();
-    banco.reset();
+    FechaTelas(telas);
+    Encerra();
 }
 
 TFormTipoContato *TstTipoContato::abre()
 {
     auto *f = new TFormTipoContato(nullptr, db());
     telas << f;
-    f->show();
-    f->activateWindow();
-    if (!QTest::qWaitForWindowActive(f))
-        return nullptr;
-    if (!QTest::qWaitFor([f] { return f->Registro()->Lista()->Aberto(); }, 2000))
-        return nullptr;
-    return f;
+    return MostraTela(f, true);
 }
 
 void TstTipoContato::gravacao_data()

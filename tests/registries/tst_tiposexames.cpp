@@ -1,9 +1,6 @@
-#include "AmbienteTeste.h"
-#include "BancoTeste.h"
 #include "ConjuntoRegistros.h"
 #include "ContratoSelecao.h"
 #include "DefinicoesTabelas.h"
-#include "MensageiroRoteiro.h"
 #include "NFuncoesADO.h"
 #include "ObjetosBanco.h"
 #include "PainelPesquisa.h"
@@ -14,6 +11,7 @@
 #include "TFormSelTipoExame.h"
 #include "TFormTiposExames.h"
 #include "TFrameDBToolBar.h"
+#include "TesteTela.h"
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,17 +25,16 @@
 // description again), the exam types kept in memory reloaded by every save, the
 // deletion refused with one line for each kind of row that names the type, in order,
 // and the selection dialog.
-class TstTiposExames : public QObject
+class TstTiposExames : public QObject, private TesteTela
 {
     Q_OBJECT
 private:
-    std::unique_ptr<BancoTeste> banco;
-    std::unique_ptr<MensageiroRoteiro> msg;
-    std::unique_ptr<AmbienteTeste> ambiente;
     QPointer<TFormTiposExames> tela;
-    QSqlDatabase db() const { return banco->db; }
-    QString valor(const QString &sql) const { return RetornaSql(sql, db()).trimmed(); }
-    TFormTiposExames *abre();
+    TFormTiposExames *abre()
+    {
+        tela = new TFormTiposExames(nullptr, db());
+        return MostraTela(tela.data(), true);
+    }
     void pressiona(TFrameDBToolBar::Botao b) { tela->BarraFerramentas()->BotaoDe(b)->click(); }
 
 private slots:
@@ -55,45 +52,20 @@ private slots:
 
 void TstTiposExames::init()
 {
-    banco = std::make_unique<BancoTeste>(QLatin1String(QSqlDatabase::defaultConnection));
-    QVERIFY(banco->Valido());
-    QVERIFY(GaranteLogErroSistema(db()));
-    QVERIFY(RegistraFuncoesBanco(db()));
-    for (const char *t : {"TiposExames", "AgendaMedicaExames", "ConsultasAnexos", "ConsultasExames",
-                          "TabPrecoEmpresaExames", "TabPrecoMedicoExames"})
-        QVERIFY(CriaTabelaDefinida(QLatin1String(t), db()));
+    AbreBanco(Preparo::LogErrosEFuncoes, QLatin1String(QSqlDatabase::defaultConnection));
+    CriaTabelas({"TiposExames", "AgendaMedicaExames", "ConsultasAnexos", "ConsultasExames", "TabPrecoEmpresaExames",
+                 "TabPrecoMedicoExames"});
     QVERIFY(ExecutaSql(QStringList{QStringLiteral("insert into TiposExames (TECodigo, TEDescricao) values (1, 'AUDIOMETRIA')"),
                                    QStringLiteral("insert into TiposExames (TECodigo, TEDescricao) values (2, 'HEMOGRAMA')")},
                        db()));
     QVERIFY(Parametros::CarregaTiposExames(db()));
-    msg = std::make_unique<MensageiroRoteiro>();
-    ambiente = std::make_unique<AmbienteTeste>();
-    ambiente->Entra(4);
+    Entra(4);
 }
 
 void TstTiposExames::cleanup()
 {
-    if (tela) {
-        tela->Registro()->Descartar();
-        delete tela;
-    }
-    if (msg)
-        QVERIFY2(!msg->RespostasPendentes(), "an answer was scripted for a question never asked");
-    msg.reset();
-    ambiente.reset();
-    banco.reset();
-}
-
-TFormTiposExames *TstTiposExames::abre()
-{
-    tela = new TFormTiposExames(nullptr, db());
-    tela->show();
-    tela->activateWindow();
-    if (!QTest::qWaitForWindowActive(tela))
-        return nullptr;
-    if (!QTest::qWaitFor([this] { return tela->Registro()->Lista()->Aberto(); }, 2000))
-        return nullptr;
-    return tela;
+    FechaTela(tela);
+    Encerra();
 }
 
 void TstTiposExames::gravacao_data()
