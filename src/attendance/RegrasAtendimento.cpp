@@ -21,6 +21,9 @@ namespace RegrasAtendimento {
 
 namespace {
 
+// A doctor's name as the screens show it: trade name, else name.
+const QString nomeMedico = QStringLiteral("coalesce(nullif(ForNomeFantasia, ''), ForNome)");
+
 QString momentoSQL(const QDateTime &m)
 {
     return TextoSQL(DataHoraISO(m));
@@ -468,8 +471,7 @@ void NomesListas::Carrega(const QSqlDatabase &db)
     if (q.exec(QStringLiteral("select TECodigo, TEDescricao from TiposExames")))
         while (q.next())
             tipos.insert(q.value(0).toLongLong(), q.value(1).toString());
-    if (q.exec(QStringLiteral("select ForCod, coalesce(nullif(ForNomeFantasia, ''), ForNome) from Fornecedores "
-                              "where ForMedico = 'S'")))
+    if (q.exec(QStringLiteral("select ForCod, ") + nomeMedico + QStringLiteral(" from Fornecedores where ForMedico = 'S'")))
         while (q.next())
             medicos.insert(q.value(0).toLongLong(), q.value(1).toString());
 }
@@ -501,6 +503,94 @@ QString NomeEmpresa(const QSqlDatabase &db, qint64 empresa)
                           + QString::number(empresa),
                       db)
         .trimmed();
+}
+
+QString NomeMedico(const QSqlDatabase &db, qint64 medico)
+{
+    if (medico <= 0)
+        return {};
+    return RetornaSql(QStringLiteral("select ") + nomeMedico + QStringLiteral(" from Fornecedores where ForCod = ")
+                          + QString::number(medico),
+                      db)
+        .trimmed();
+}
+
+Busca BuscaMedico()
+{
+    return {QStringLiteral("Fornecedores"), QStringLiteral("ForCod"), nomeMedico, QStringLiteral("ForMedico = 'S'")};
+}
+
+Busca BuscaPaciente()
+{
+    return {QStringLiteral("Clientes"), QStringLiteral("CliCodigo"), QStringLiteral("CliNome"),
+            QStringLiteral("CliPFPJ <> 'J'")};
+}
+
+Busca BuscaTipoExame()
+{
+    return {QStringLiteral("TiposExames"), QStringLiteral("TECodigo"), QStringLiteral("TEDescricao"), QString()};
+}
+
+Centavos DadosGuia::Total() const
+{
+    Centavos t = 0;
+    for (const ExameGuia &e : exames)
+        t += e.valor;
+    return t;
+}
+
+std::optional<DadosGuia> LeGuiaExames(const QSqlDatabase &db, qint64 numero, const QString &tela)
+{
+    const QString n = QString::number(numero);
+    const QString sql =
+        QStringLiteral("select C.ConsNumero, C.ConsData, M.ForNome as Medico, "
+                       "coalesce(nullif(P.CliNomeFantasia, ''), P.CliNome) as Paciente, "
+                       "coalesce(P.CliEnd, '') || ', ' || coalesce(P.ClieEndNumero, '') as Endereco, P.CliEndBairro, "
+                       "Cid.Nome as Cidade, Cid.UF, P.CliRG, P.ClieCPF, C.ConsPacienteNasc, P.CliFone, P.CliCelular, "
+                       "coalesce(nullif(E.CliNomeFantasia, ''), E.CliNome) as Empresa, C.ConsPacienteEmpresaMatricula, "
+                       "P.ClieEmail, C.ConsDescricao, C.ConsFormaCobranca "
+                       "from Consultas C left join Fornecedores M on M.ForCod = C.ConsMedico "
+                       "left join Clientes P on P.CliCodigo = C.ConsPaciente "
+                       "left join Cidades Cid on Cid.CidCodigo = P.CliEndCodCidade "
+                       "left join Clientes E on E.CliCodigo = C.ConsPacienteEmpresa "
+                       "where C.ConsNumero = 0")
+        + n;
+    GravaArquivoTexto(sql, QStringLiteral("SQL_Impressao_Exame.sql"), true);
+    const auto atendimento = linhas(db, sql, tela);
+    if (!atendimento || atendimento->isEmpty())
+        return std::nullopt;
+    const QVariantList &a = atendimento->first();
+    auto t = [&a](int i) { return a.at(i).toString().trimmed(); };
+    DadosGuia g;
+    g.numero = t(0);
+    g.data = Parametros::DataHora(a.at(1));
+    g.medico = t(2);
+    g.paciente = t(3);
+    g.endereco = t(4);
+    g.bairro = t(5);
+    g.cidade = t(6);
+    g.uf = t(7);
+    g.rg = t(8);
+    g.cpf = t(9);
+    g.nascimento = Parametros::DataHora(a.at(10));
+    g.fone = t(11);
+    g.celular = t(12);
+    g.empresa = t(13);
+    g.matricula = t(14);
+    g.email = t(15);
+    g.descricao = t(16);
+    g.formaCobranca = t(17);
+
+    const auto exames = linhas(db,
+                               QStringLiteral("select T.TEDescricao, X.ConsExSubTotalEmpresa from ConsultasExames X "
+                                              "left join TiposExames T on T.TECodigo = X.TECodigo where X.ConsNumero = ")
+                                   + n + QStringLiteral(" order by X.ConsExSeq"),
+                               tela);
+    if (!exames)
+        return std::nullopt;
+    for (const QVariantList &e : *exames)
+        g.exames << ExameGuia{e.at(0).toString(), LeValor(e.at(1).toString()).value_or(0)};
+    return g;
 }
 
 namespace {
