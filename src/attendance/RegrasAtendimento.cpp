@@ -16,6 +16,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <utility>
 
 namespace RegrasAtendimento {
 
@@ -560,26 +561,19 @@ std::optional<DadosGuia> LeGuiaExames(const QSqlDatabase &db, qint64 numero, con
     if (!atendimento || atendimento->isEmpty())
         return std::nullopt;
     const QVariantList &a = atendimento->first();
-    auto t = [&a](int i) { return a.at(i).toString().trimmed(); };
     DadosGuia g;
-    g.numero = t(0);
+    // the text columns of the statement by their place in it (1 and 10 are the dates)
+    const std::pair<int, QString DadosGuia::*> textos[] = {
+        {0, &DadosGuia::numero},   {2, &DadosGuia::medico},      {3, &DadosGuia::paciente},
+        {4, &DadosGuia::endereco}, {5, &DadosGuia::bairro},      {6, &DadosGuia::cidade},
+        {7, &DadosGuia::uf},       {8, &DadosGuia::rg},          {9, &DadosGuia::cpf},
+        {11, &DadosGuia::fone},    {12, &DadosGuia::celular},    {13, &DadosGuia::empresa},
+        {14, &DadosGuia::matricula}, {15, &DadosGuia::email},    {16, &DadosGuia::descricao},
+        {17, &DadosGuia::formaCobranca}};
+    for (const auto &[coluna, campo] : textos)
+        g.*campo = a.at(coluna).toString().trimmed();
     g.data = Parametros::DataHora(a.at(1));
-    g.medico = t(2);
-    g.paciente = t(3);
-    g.endereco = t(4);
-    g.bairro = t(5);
-    g.cidade = t(6);
-    g.uf = t(7);
-    g.rg = t(8);
-    g.cpf = t(9);
     g.nascimento = Parametros::DataHora(a.at(10));
-    g.fone = t(11);
-    g.celular = t(12);
-    g.empresa = t(13);
-    g.matricula = t(14);
-    g.email = t(15);
-    g.descricao = t(16);
-    g.formaCobranca = t(17);
 
     const auto exames = linhas(db,
                                QStringLiteral("select T.TEDescricao, X.ConsExSubTotalEmpresa from ConsultasExames X "
