@@ -3,6 +3,7 @@
 #include "CampoBusca.h"
 #include "ConjuntoRegistros.h"
 #include "DelegadoCoresAgenda.h"
+#include "EdicaoAgenda.h"
 #include "Dialeto.h"
 #include "GradeRegistros.h"
 #include "Mensagens.h"
@@ -39,18 +40,12 @@ namespace {
 
 const QString formatoData = QStringLiteral("dd/MM/yyyy");
 
-QString digitos(const QLineEdit *e)
-{
-    QString d;
-    for (QChar c : e->text())
-        if (c.isDigit())
-            d += c;
-    return d;
-}
+using EdicaoAgenda::Digitos;
+using EdicaoAgenda::Recusa;
 
 QString dataDe(const QLineEdit *e)
 {
-    return digitos(e).isEmpty() ? QString() : e->text();
+    return Digitos(e).isEmpty() ? QString() : e->text();
 }
 
 QLineEdit *caixaData(QWidget *pai, const char *nome)
@@ -365,11 +360,11 @@ bool TFormAgenda::Filtrar()
     const auto usuario = InteiroSQL(usuarioFiltro->Codigo()->text());
     QDateTime inicio, fim;
     if (!dataDe(edDataIni).isEmpty()) {
-        const QTime h = LeHora(digitos(edHoraIni));
+        const QTime h = LeHora(Digitos(edHoraIni));
         inicio = QDateTime(QDate::fromString(edDataIni->text(), formatoData), h.isValid() ? h : QTime(0, 0));
     }
     if (!dataDe(edDataFim).isEmpty()) {
-        const QTime h = LeHora(digitos(edHoraFim));
+        const QTime h = LeHora(Digitos(edHoraFim));
         // the end hour takes its whole minute
         fim = QDateTime(QDate::fromString(edDataFim->text(), formatoData),
                         h.isValid() ? h.addSecs(59) : QTime(23, 59, 59));
@@ -384,7 +379,7 @@ bool TFormAgenda::Filtrar()
 
 bool TFormAgenda::saiHora(QLineEdit *caixa)
 {
-    const QString msg = ConfereHora(digitos(caixa));
+    const QString msg = ConfereHora(Digitos(caixa));
     if (msg.isEmpty())
         return true;
     MsgAviso(msg);
@@ -412,48 +407,36 @@ bool TFormAgenda::eventFilter(QObject *objeto, QEvent *evento)
 
 bool TFormAgenda::confereGravacao(RegistroEditavel &r)
 {
-    auto recusa = [](const QString &msg, QWidget *foco) {
-        MsgAviso(msg);
-        TFormCadastro::MostraPaginasDe(foco);
-        foco->setFocus();
-        return false;
-    };
     // the boxes are read before any value is written back into them
-    const QString horaInicio = digitos(edHoraInicioItem), horaFim = digitos(edHoraTerminoItem);
+    const QString horaInicio = Digitos(edHoraInicioItem), horaFim = Digitos(edHoraTerminoItem);
     const QString dataInicio = edInicio->text(), dataFim = edTermino->text();
     if (horaInicio.size() != 4)
-        return recusa(QStringLiteral("Informe a Hora início !"), edHoraInicioItem);
+        return Recusa(QStringLiteral("Informe a Hora início !"), edHoraInicioItem);
     const QDateTime inicio = LeDataHora(dataInicio, horaInicio);
     if (!inicio.isValid())
-        return recusa(QStringLiteral("Informe o Início corretamente!"), edInicio);
+        return Recusa(QStringLiteral("Informe o Início corretamente!"), edInicio);
     if (r.Texto(QStringLiteral("AGAvisarMinutosAntes")).trimmed().isEmpty())
-        return recusa(QStringLiteral("Informe com quantos minutos de antecedência você deve ser avisado."),
+        return Recusa(QStringLiteral("Informe com quantos minutos de antecedência você deve ser avisado."),
                       Campo(QStringLiteral("AGAvisarMinutosAntes")));
     if (horaFim.size() != 4)
-        return recusa(QStringLiteral("Informe a Hora fim !"), edHoraTerminoItem);
+        return Recusa(QStringLiteral("Informe a Hora fim !"), edHoraTerminoItem);
     const QDateTime fim = LeDataHora(dataFim, horaFim);
     if (!fim.isValid())
-        return recusa(QStringLiteral("Informe o Término corretamente!"), edTermino);
+        return Recusa(QStringLiteral("Informe o Término corretamente!"), edTermino);
     if (fim < inicio)
-        return recusa(QStringLiteral("Início e Término devem ser informados corretamente !"), edInicio);
+        return Recusa(QStringLiteral("Início e Término devem ser informados corretamente !"), edInicio);
     r.DefineValor(QStringLiteral("AgData"), inicio);
     r.DefineValor(QStringLiteral("AgDataPrevTermino"), fim);
-    if (r.Texto(QStringLiteral("AgUsuario")).trimmed().isEmpty())
-        return recusa(QStringLiteral("Informe o Usuário do Agendamento."), Campo(QStringLiteral("AgUsuario")));
-    if (r.Texto(QStringLiteral("agDescricao")).trimmed().isEmpty())
-        return recusa(QStringLiteral("Informe a Descrição do Agendamento."), Campo(QStringLiteral("agDescricao")));
+    if (const auto o = EdicaoAgenda::PrimeiroEmBranco(
+            r, {{QStringLiteral("AgUsuario"), QStringLiteral("Informe o Usuário do Agendamento.")},
+                {QStringLiteral("agDescricao"), QStringLiteral("Informe a Descrição do Agendamento.")}}))
+        return Recusa(o->mensagem, Campo(o->coluna));
     return true;
 }
 
 bool TFormAgenda::Concluir()
 {
-    auto *r = Registro();
-    if (r->EstadoEdicao() != RegistroEditavel::Navegando || !r->Manutencao()->Aberto() || r->Manutencao()->Vazio())
-        return false;
-    if (!r->Alterar())
-        return false;
-    r->DefineValor(QStringLiteral("AGStatus"), QStringLiteral("O"));
-    return r->Gravar();
+    return EdicaoAgenda::MarcaEGrava(Registro(), QStringLiteral("AGStatus"), QStringLiteral("O"));
 }
 
 void TFormAgenda::Visualizar()
@@ -473,7 +456,7 @@ Relatorio TFormAgenda::RelatorioAgenda() const
     rel.titulo = QStringLiteral("AGENDA PESSOAL");
     rel.cabecalho = Parametros::TituloRelatorios();
     auto hora = [](const QLineEdit *e) {
-        const QString d = digitos(e);
+        const QString d = Digitos(e);
         return d.size() == 4 ? d.left(2) + QLatin1Char(':') + d.mid(2) : QString();
     };
     QString filtro = QStringLiteral(" Filtrada por : ") + QStringLiteral(" Data e hora inicio ") + dataDe(edDataIni)

@@ -1,6 +1,7 @@
 #include "TFormRecadosTelefonicos.h"
 #include "ConjuntoRegistros.h"
 #include "DelegadoCoresAgenda.h"
+#include "EdicaoAgenda.h"
 #include "Dialeto.h"
 #include "GradeRegistros.h"
 #include "Mensagens.h"
@@ -30,14 +31,8 @@ namespace {
 
 const QString formatoData = QStringLiteral("dd/MM/yyyy");
 
-QString digitos(const QLineEdit *e)
-{
-    QString d;
-    for (QChar c : e->text())
-        if (c.isDigit())
-            d += c;
-    return d;
-}
+using EdicaoAgenda::Digitos;
+using EdicaoAgenda::Recusa;
 
 } // namespace
 
@@ -256,12 +251,12 @@ void TFormRecadosTelefonicos::preencheCaixas()
 bool TFormRecadosTelefonicos::eventFilter(QObject *objeto, QEvent *evento)
 {
     if (evento->type() == QEvent::FocusOut && objeto == edHora) {
-        const QString msg = RegrasAgendaPessoal::ConfereHora(digitos(edHora));
+        const QString msg = RegrasAgendaPessoal::ConfereHora(Digitos(edHora));
         if (!msg.isEmpty()) {
             MsgAviso(msg);
             QTimer::singleShot(0, edHora, [this] { edHora->setFocus(); });
         }
-    } else if (evento->type() == QEvent::FocusOut && objeto == edData && !digitos(edData).isEmpty()) {
+    } else if (evento->type() == QEvent::FocusOut && objeto == edData && !Digitos(edData).isEmpty()) {
         if (!ValidaData(edData->text(), true, false, false, true))
             QTimer::singleShot(0, edData, [this] { edData->setFocus(); });
     }
@@ -270,37 +265,23 @@ bool TFormRecadosTelefonicos::eventFilter(QObject *objeto, QEvent *evento)
 
 bool TFormRecadosTelefonicos::confereGravacao(RegistroEditavel &r)
 {
-    auto recusa = [](const QString &msg, QWidget *foco) {
-        if (!msg.isEmpty())
-            MsgAviso(msg);
-        TFormCadastro::MostraPaginasDe(foco);
-        foco->setFocus();
-        return false;
-    };
-    if (!ValidaData(digitos(edData).isEmpty() ? QString() : edData->text(), true, false, true, true))
-        return recusa(QString(), edData);
-    if (digitos(edHora).isEmpty())
-        return recusa(QStringLiteral("Necessário informar a hora !"), edHora);
-    const QDateTime quando = RegrasAgendaPessoal::LeDataHora(edData->text(), digitos(edHora));
+    if (!ValidaData(Digitos(edData).isEmpty() ? QString() : edData->text(), true, false, true, true))
+        return Recusa(QString(), edData);
+    if (Digitos(edHora).isEmpty())
+        return Recusa(QStringLiteral("Necessário informar a hora !"), edHora);
+    const QDateTime quando = RegrasAgendaPessoal::LeDataHora(edData->text(), Digitos(edHora));
     if (!quando.isValid())
-        return recusa(QStringLiteral("Informe a hora corretamente !"), edHora);
+        return Recusa(QStringLiteral("Informe a hora corretamente !"), edHora);
     r.DefineValor(QStringLiteral("RTData"), quando);
-    if (r.Texto(QStringLiteral("RTSolicitanteDesc")).trimmed().isEmpty())
-        return recusa(QStringLiteral("Necessário informar o campo \"De:\" !"), Campo(QStringLiteral("RTSolicitanteDesc")));
-    if (r.Texto(QStringLiteral("RTOpcaoResposta")).trimmed().isEmpty())
-        return recusa(QStringLiteral("Necessário informar o campo \"Tipo\" !"), Campo(QStringLiteral("RTOpcaoResposta")));
-    if (r.Texto(QStringLiteral("CodUsuario")).trimmed().isEmpty())
-        return recusa(QStringLiteral("Necessário informar o usuário !"), Campo(QStringLiteral("CodUsuario")));
+    if (const auto o = EdicaoAgenda::PrimeiroEmBranco(
+            r, {{QStringLiteral("RTSolicitanteDesc"), QStringLiteral("Necessário informar o campo \"De:\" !")},
+                {QStringLiteral("RTOpcaoResposta"), QStringLiteral("Necessário informar o campo \"Tipo\" !")},
+                {QStringLiteral("CodUsuario"), QStringLiteral("Necessário informar o usuário !")}}))
+        return Recusa(o->mensagem, Campo(o->coluna));
     return true;
 }
 
 bool TFormRecadosTelefonicos::MarcaRecebido()
 {
-    auto *r = Registro();
-    if (r->EstadoEdicao() != RegistroEditavel::Navegando || !r->Manutencao()->Aberto() || r->Manutencao()->Vazio())
-        return false;
-    if (!r->Alterar())
-        return false;
-    r->DefineValor(QStringLiteral("RTVisto"), QStringLiteral("S"));
-    return r->Gravar();
+    return EdicaoAgenda::MarcaEGrava(Registro(), QStringLiteral("RTVisto"), QStringLiteral("S"));
 }

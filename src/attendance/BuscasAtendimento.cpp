@@ -1,6 +1,6 @@
 #include "BuscasAtendimento.h"
 #include "ContratoSelecao.h"
-#include "NFuncoesADO.h"
+#include "RegrasAtendimento.h"
 #include "TFormSel.h"
 #include "TFormSelMedicos.h"
 #include "TFormSelTipoExame.h"
@@ -10,39 +10,34 @@
 namespace BuscasAtendimento {
 
 namespace {
-const QString nomeMedico = QStringLiteral("coalesce(nullif(ForNomeFantasia, ''), ForNome)");
+
+// The rules' lookup with the screens' message and dialog.
+DefinicaoBusca busca(const RegrasAtendimento::Busca &b, const QString &mensagem,
+                     std::function<QDialog *(const QSqlDatabase &)> dialogo)
+{
+    DefinicaoBusca d{.tabela = b.tabela, .chave = b.chave, .nome = b.nome, .condicao = b.condicao,
+                     .mensagem = mensagem, .dialogo = std::move(dialogo)};
+    return d;
 }
+
+} // namespace
 
 DefinicaoBusca Medico()
 {
-    const DefinicaoBusca b{.tabela = QStringLiteral("Fornecedores"),
-        .chave = QStringLiteral("ForCod"),
-        .nome = nomeMedico,
-        .condicao = QStringLiteral("ForMedico = 'S'"),
-        .mensagem = QStringLiteral("Médico não cadastrado."),
-        .dialogo = [](const QSqlDatabase &db) { return new TFormSelMedicos(nullptr, db); }};
-    return b;
+    return busca(RegrasAtendimento::BuscaMedico(), QStringLiteral("Médico não cadastrado."),
+                 [](const QSqlDatabase &db) { return new TFormSelMedicos(nullptr, db); });
 }
 
 DefinicaoBusca Paciente()
 {
-    const DefinicaoBusca b{.tabela = QStringLiteral("Clientes"),
-        .chave = QStringLiteral("CliCodigo"),
-        .nome = QStringLiteral("CliNome"),
-        .condicao = QStringLiteral("CliPFPJ <> 'J'"),
-        .mensagem = QStringLiteral("Paciente não cadastrado."),
-        .dialogo = [](const QSqlDatabase &db) { return new TFormSelPacientes(nullptr, db); }};
-    return b;
+    return busca(RegrasAtendimento::BuscaPaciente(), QStringLiteral("Paciente não cadastrado."),
+                 [](const QSqlDatabase &db) { return new TFormSelPacientes(nullptr, db); });
 }
 
 DefinicaoBusca TipoExame()
 {
-    const DefinicaoBusca b{.tabela = QStringLiteral("TiposExames"),
-        .chave = QStringLiteral("TECodigo"),
-        .nome = QStringLiteral("TEDescricao"),
-        .mensagem = QStringLiteral("Tipo de exame não cadastrado."),
-        .dialogo = [](const QSqlDatabase &db) { return new TFormSelTipoExame(nullptr, db); }};
-    return b;
+    return busca(RegrasAtendimento::BuscaTipoExame(), QStringLiteral("Tipo de exame não cadastrado."),
+                 [](const QSqlDatabase &db) { return new TFormSelTipoExame(nullptr, db); });
 }
 
 std::optional<qint64> EscolheMedico(const QSqlDatabase &db)
@@ -51,16 +46,6 @@ std::optional<qint64> EscolheMedico(const QSqlDatabase &db)
     if (!r.escolhido || r.codigo == 0)
         return std::nullopt;
     return r.codigo;
-}
-
-QString NomeMedico(const QSqlDatabase &db, qint64 codigo)
-{
-    if (codigo <= 0)
-        return {};
-    return RetornaSql(QStringLiteral("select ") + nomeMedico + QStringLiteral(" from Fornecedores where ForCod = ")
-                          + QString::number(codigo),
-                      db)
-        .trimmed();
 }
 
 } // namespace BuscasAtendimento

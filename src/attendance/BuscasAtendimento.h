@@ -4,7 +4,8 @@
 #include <optional>
 
 // The doctors, patients and exam types the attendance screens pick, in one place: the
-// lookup fields (CampoBusca), whose dialogs are the registries' own (TFormSelMedicos,
+// lookup fields (CampoBusca) over what RegrasAtendimento::BuscaMedico, BuscaPaciente and
+// BuscaTipoExame read, whose dialogs are the registries' own (TFormSelMedicos,
 // TFormSelPacientes, TFormSelTipoExame).
 namespace BuscasAtendimento {
 
@@ -17,8 +18,5 @@ DefinicaoBusca TipoExame();
 
 // The doctor chosen in the dialog (nothing when cancelled).
 std::optional<qint64> EscolheMedico(const QSqlDatabase &db = QSqlDatabase::database());
-
-// The name shown for a doctor: trade name, else name ("" when none).
-QString NomeMedico(const QSqlDatabase &db, qint64 codigo);
 
 } // namespace BuscasAtendimento

@@ -2,14 +2,9 @@
 #include "Configuracoes.h"
 #include "Datas.h"
 #include "Mascaras.h"
-#include "ModeloRegistros.h"
-#include "NFuncoesADO.h"
 #include "Parametros.h"
 #include "RegrasAtendimento.h"
 #include "Relogio.h"
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace {
 
@@ -18,72 +13,31 @@ QString cfg(const char *chave)
     return Configuracoes::Valor(QStringLiteral("Clinica/") + QLatin1String(chave)).trimmed();
 }
 
-QString data(const QVariant &v, const QString &formato = QStringLiteral("dd/MM/yyyy"))
+QString data(const QDateTime &d, const QString &formato = QStringLiteral("dd/MM/yyyy"))
 {
-    if (v.isNull() || v.toString().trimmed().isEmpty())
-        return {};
-    return Parametros::DataHora(v).toString(formato);
+    return d.isValid() ? d.toString(formato) : QString();
 }
 
 } // namespace
 
 bool MontaGuiaExames(const QSqlDatabase &db, qint64 numero, Relatorio &r, const QString &tela)
 {
-    const QString n = QString::number(numero);
-    const QString sql =
-        QStringLiteral("select C.ConsNumero, C.ConsData, M.ForNome as Medico, "
-                       "coalesce(nullif(P.CliNomeFantasia, ''), P.CliNome) as Paciente, "
-                       "coalesce(P.CliEnd, '') || ', ' || coalesce(P.ClieEndNumero, '') as Endereco, P.CliEndBairro, "
-                       "Cid.Nome as Cidade, Cid.UF, P.CliRG, P.ClieCPF, C.ConsPacienteNasc, P.CliFone, P.CliCelular, "
-                       "coalesce(nullif(E.CliNomeFantasia, ''), E.CliNome) as Empresa, C.ConsPacienteEmpresaMatricula, "
-                       "P.ClieEmail, C.ConsDescricao, C.ConsFormaCobranca "
-                       "from Consultas C left join Fornecedores M on M.ForCod = C.ConsMedico "
-                       "left join Clientes P on P.CliCodigo = C.ConsPaciente "
-                       "left join Cidades Cid on Cid.CidCodigo = P.CliEndCodCidade "
-                       "left join Clientes E on E.CliCodigo = C.ConsPacienteEmpresa "
-                       "where C.ConsNumero = 0")
-        + n;
-    GravaArquivoTexto(sql, QStringLiteral("SQL_Impressao_Exame.sql"), true);
-    ModeloRegistros::ConcluiLeituras(db);
-    QSqlQuery q(db);
-    if (!q.exec(sql)) {
-        const QSqlError e = q.lastError();
-        q = QSqlQuery();
-        TrataFalhaSql(db, sql, e, tela, true, true);
+    const auto lida = RegrasAtendimento::LeGuiaExames(db, numero, tela);
+    if (!lida)
         return false;
-    }
-    if (!q.next())
-        return false;
-    const QSqlRecord a = q.record();
-    q = QSqlQuery();
-    auto t = [&a](const char *c) { return a.value(QLatin1String(c)).toString().trimmed(); };
-    const bool avulso = t("ConsFormaCobranca") == QLatin1String("A");
-
-    QSqlQuery e(db);
-    const QString sqlExames = QStringLiteral("select T.TEDescricao, X.ConsExSubTotalEmpresa from ConsultasExames X "
-                                             "left join TiposExames T on T.TECodigo = X.TECodigo where X.ConsNumero = ")
-                              + n + QStringLiteral(" order by X.ConsExSeq");
-    if (!e.exec(sqlExames)) {
-        const QSqlError erro = e.lastError();
-        e = QSqlQuery();
-        TrataFalhaSql(db, sqlExames, erro, tela, true, true);
-        return false;
-    }
+    const RegrasAtendimento::DadosGuia &a = *lida;
+    const bool avulso = a.PagoNaHora();
     Relatorio::Grupo g;
-    RegrasAtendimento::Centavos total = 0;
-    while (e.next()) {
-        const RegrasAtendimento::Centavos v = RegrasAtendimento::LeValor(e.value(1).toString()).value_or(0);
-        total += v;
+    for (const RegrasAtendimento::ExameGuia &e : a.exames) {
         Relatorio::Detalhe d;
-        d.celulas << e.value(0).toString();
+        d.celulas << e.descricao;
         if (avulso)
-            d.celulas << RegrasAtendimento::ValorReais(v);
+            d.celulas << RegrasAtendimento::ValorReais(e.valor);
         g.detalhes << d;
     }
-    e = QSqlQuery();
 
     r = Relatorio{};
-    r.titulo = QStringLiteral("GUIA DE EXAMES - Nº ") + t("ConsNumero");
+    r.titulo = QStringLiteral("GUIA DE EXAMES - Nº ") + a.numero;
     r.cabecalho = Parametros::TituloRelatorios();
     const QString cep = cfg("CEP");
     r.filtros = {QStringLiteral("Razão Social : ") + cfg("RazaoSocial") + QStringLiteral("    CNPJ : ")
@@ -95,34 +49,34 @@ bool MontaGuiaExames(const QSqlDatabase &db, qint64 numero, Relatorio &r, const 
                  QStringLiteral("Fone 1 : ") + MascaraTelefone(cfg("Fone1"), QStringLiteral("C"))
                      + QStringLiteral("    Fone 2 : ") + MascaraTelefone(cfg("Fone2"), QStringLiteral("C")),
                  QStringLiteral(" Dados do paciente "),
-                 QStringLiteral("Nome : ") + t("Paciente") + QStringLiteral("    Data de nasc. : ")
-                     + data(a.value(QStringLiteral("ConsPacienteNasc"))),
-                 QStringLiteral("Endereço : ") + t("Endereco") + QStringLiteral(" ") + t("CliEndBairro")
-                     + QStringLiteral("    Cidade : ") + t("Cidade") + QStringLiteral("    UF : ") + t("UF"),
-                 QStringLiteral("RG : ") + (t("CliRG").isEmpty() ? QString() : AplicaMascara(t("CliRG"), QStringLiteral("99.999.999-9")))
-                     + QStringLiteral("    CPF : ") + MascaraCPFCNPJ(t("ClieCPF"), QStringLiteral("C"))
-                     + QStringLiteral("    Telefone : ") + MascaraTelefone(t("CliFone"), QStringLiteral("C"))
-                     + QStringLiteral("    Celular : ") + MascaraTelefone(t("CliCelular"), QStringLiteral("C")),
-                 QStringLiteral("E-mail : ") + t("ClieEmail"),
-                 QStringLiteral("Empresa : ") + t("Empresa") + QStringLiteral("    Matrícula : ")
-                     + t("ConsPacienteEmpresaMatricula"),
-                 QStringLiteral("Data da solicitação : ") + data(a.value(QStringLiteral("ConsData")), QStringLiteral("dd/MM/yyyy HH:mm"))};
+                 QStringLiteral("Nome : ") + a.paciente + QStringLiteral("    Data de nasc. : ")
+                     + data(a.nascimento),
+                 QStringLiteral("Endereço : ") + a.endereco + QStringLiteral(" ") + a.bairro
+                     + QStringLiteral("    Cidade : ") + a.cidade + QStringLiteral("    UF : ") + a.uf,
+                 QStringLiteral("RG : ") + (a.rg.isEmpty() ? QString() : AplicaMascara(a.rg, QStringLiteral("99.999.999-9")))
+                     + QStringLiteral("    CPF : ") + MascaraCPFCNPJ(a.cpf, QStringLiteral("C"))
+                     + QStringLiteral("    Telefone : ") + MascaraTelefone(a.fone, QStringLiteral("C"))
+                     + QStringLiteral("    Celular : ") + MascaraTelefone(a.celular, QStringLiteral("C")),
+                 QStringLiteral("E-mail : ") + a.email,
+                 QStringLiteral("Empresa : ") + a.empresa + QStringLiteral("    Matrícula : ")
+                     + a.matricula,
+                 QStringLiteral("Data da solicitação : ") + data(a.data, QStringLiteral("dd/MM/yyyy HH:mm"))};
     r.colunas = {{QStringLiteral("EXAMES SOLICITADOS"), 4}};
     if (avulso)
         r.colunas << ColunaRelatorio{QStringLiteral("Valor"), 1, Qt::AlignRight};
     r.grupos = {g};
-    r.resumo << QStringLiteral("Observação : ") + t("ConsDescricao");
+    r.resumo << QStringLiteral("Observação : ") + a.descricao;
     if (avulso)
-        r.resumo << QStringLiteral("Total : ") + RegrasAtendimento::ValorReais(total);
+        r.resumo << QStringLiteral("Total : ") + RegrasAtendimento::ValorReais(a.Total());
     const QString cidade = cfg("Cidade");
     r.resumo << QString() << (cidade.isEmpty() ? QString() : cidade + QStringLiteral(", "))
                                  + DataPorExtenso(Relogio::Agora().date())
-             << QString() << QStringLiteral("_______________________________________________") << t("Paciente")
+             << QString() << QStringLiteral("_______________________________________________") << a.paciente
              << QString()
              << QStringLiteral("- - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - -")
              << QStringLiteral("PROTOCOLO PARA ENTREGA DE LAUDO")
-             << QStringLiteral("PACIENTE: ") + t("Paciente") + QStringLiteral("    DATA NASC.: ")
-                    + data(a.value(QStringLiteral("ConsPacienteNasc")))
+             << QStringLiteral("PACIENTE: ") + a.paciente + QStringLiteral("    DATA NASC.: ")
+                    + data(a.nascimento)
              << QStringLiteral("EXAME: __________________________________________ PREVISÃO: ____/____/________  ____:____");
     r.margensMm = QMarginsF(Parametros::MargemEsquerdaRelatorios(), Parametros::MargemSuperiorRelatorios(),
                             Parametros::MargemDireitaRelatorios(), 20);

@@ -16,10 +16,14 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <utility>
 
 namespace RegrasAtendimento {
 
 namespace {
+
+// A doctor's name as the screens show it: trade name, else name.
+const QString nomeMedico = QStringLiteral("coalesce(nullif(ForNomeFantasia, ''), ForNome)");
 
 QString momentoSQL(const QDateTime &m)
 {
@@ -468,8 +472,7 @@ void NomesListas::Carrega(const QSqlDatabase &db)
     if (q.exec(QStringLiteral("select TECodigo, TEDescricao from TiposExames")))
         while (q.next())
             tipos.insert(q.value(0).toLongLong(), q.value(1).toString());
-    if (q.exec(QStringLiteral("select ForCod, coalesce(nullif(ForNomeFantasia, ''), ForNome) from Fornecedores "
-                              "where ForMedico = 'S'")))
+    if (q.exec(QStringLiteral("select ForCod, ") + nomeMedico + QStringLiteral(" from Fornecedores where ForMedico = 'S'")))
         while (q.next())
             medicos.insert(q.value(0).toLongLong(), q.value(1).toString());
 }
@@ -501,6 +504,87 @@ QString NomeEmpresa(const QSqlDatabase &db, qint64 empresa)
                           + QString::number(empresa),
                       db)
         .trimmed();
+}
+
+QString NomeMedico(const QSqlDatabase &db, qint64 medico)
+{
+    if (medico <= 0)
+        return {};
+    return RetornaSql(QStringLiteral("select ") + nomeMedico + QStringLiteral(" from Fornecedores where ForCod = ")
+                          + QString::number(medico),
+                      db)
+        .trimmed();
+}
+
+Busca BuscaMedico()
+{
+    return {QStringLiteral("Fornecedores"), QStringLiteral("ForCod"), nomeMedico, QStringLiteral("ForMedico = 'S'")};
+}
+
+Busca BuscaPaciente()
+{
+    return {QStringLiteral("Clientes"), QStringLiteral("CliCodigo"), QStringLiteral("CliNome"),
+            QStringLiteral("CliPFPJ <> 'J'")};
+}
+
+Busca BuscaTipoExame()
+{
+    return {QStringLiteral("TiposExames"), QStringLiteral("TECodigo"), QStringLiteral("TEDescricao"), QString()};
+}
+
+Centavos DadosGuia::Total() const
+{
+    Centavos t = 0;
+    for (const ExameGuia &e : exames)
+        t += e.valor;
+    return t;
+}
+
+std::optional<DadosGuia> LeGuiaExames(const QSqlDatabase &db, qint64 numero, const QString &tela)
+{
+    const QString n = QString::number(numero);
+    const QString sql =
+        QStringLiteral("select C.ConsNumero, C.ConsData, M.ForNome as Medico, "
+                       "coalesce(nullif(P.CliNomeFantasia, ''), P.CliNome) as Paciente, "
+                       "coalesce(P.CliEnd, '') || ', ' || coalesce(P.ClieEndNumero, '') as Endereco, P.CliEndBairro, "
+                       "Cid.Nome as Cidade, Cid.UF, P.CliRG, P.ClieCPF, C.ConsPacienteNasc, P.CliFone, P.CliCelular, "
+                       "coalesce(nullif(E.CliNomeFantasia, ''), E.CliNome) as Empresa, C.ConsPacienteEmpresaMatricula, "
+                       "P.ClieEmail, C.ConsDescricao, C.ConsFormaCobranca "
+                       "from Consultas C left join Fornecedores M on M.ForCod = C.ConsMedico "
+                       "left join Clientes P on P.CliCodigo = C.ConsPaciente "
+                       "left join Cidades Cid on Cid.CidCodigo = P.CliEndCodCidade "
+                       "left join Clientes E on E.CliCodigo = C.ConsPacienteEmpresa "
+                       "where C.ConsNumero = 0")
+        + n;
+    GravaArquivoTexto(sql, QStringLiteral("SQL_Impressao_Exame.sql"), true);
+    const auto atendimento = linhas(db, sql, tela);
+    if (!atendimento || atendimento->isEmpty())
+        return std::nullopt;
+    const QVariantList &a = atendimento->first();
+    DadosGuia g;
+    // the text columns of the statement by their place in it (1 and 10 are the dates)
+    const std::pair<int, QString DadosGuia::*> textos[] = {
+        {0, &DadosGuia::numero},   {2, &DadosGuia::medico},      {3, &DadosGuia::paciente},
+        {4, &DadosGuia::endereco}, {5, &DadosGuia::bairro},      {6, &DadosGuia::cidade},
+        {7, &DadosGuia::uf},       {8, &DadosGuia::rg},          {9, &DadosGuia::cpf},
+        {11, &DadosGuia::fone},    {12, &DadosGuia::celular},    {13, &DadosGuia::empresa},
+        {14, &DadosGuia::matricula}, {15, &DadosGuia::email},    {16, &DadosGuia::descricao},
+        {17, &DadosGuia::formaCobranca}};
+    for (const auto &[coluna, campo] : textos)
+        g.*campo = a.at(coluna).toString().trimmed();
+    g.data = Parametros::DataHora(a.at(1));
+    g.nascimento = Parametros::DataHora(a.at(10));
+
+    const auto exames = linhas(db,
+                               QStringLiteral("select T.TEDescricao, X.ConsExSubTotalEmpresa from ConsultasExames X "
+                                              "left join TiposExames T on T.TECodigo = X.TECodigo where X.ConsNumero = ")
+                                   + n + QStringLiteral(" order by X.ConsExSeq"),
+                               tela);
+    if (!exames)
+        return std::nullopt;
+    for (const QVariantList &e : *exames)
+        g.exames << ExameGuia{e.at(0).toString(), LeValor(e.at(1).toString()).value_or(0)};
+    return g;
 }
 
 namespace {

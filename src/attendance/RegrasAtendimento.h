@@ -187,9 +187,38 @@ struct NomesListas {
     QString Medico(const QVariant &codigo) const;
 };
 
-// A user's name; a company's trade name, else its name ("" when none).
+// A user's name; a company's trade name, else its name; a doctor's trade name, else his
+// name ("" when none, and for a doctor's code of 0 or less).
 QString NomeUsuario(const QSqlDatabase &db, qint64 usuario);
 QString NomeEmpresa(const QSqlDatabase &db, qint64 empresa);
+QString NomeMedico(const QSqlDatabase &db, qint64 medico);
+
+// What a lookup of the attendance screens reads: the table, its code column, the name
+// shown beside the code and the rows that count (empty: every row).
+struct Busca {
+    QString tabela, chave, nome, condicao;
+};
+Busca BuscaMedico();      // a doctor (Fornecedores): trade name, else name
+Busca BuscaPaciente();    // a patient (Clientes), never a company
+Busca BuscaTipoExame();   // an exam type
+
+// What the exams guide of an attendance prints: the attendance with its patient, the
+// patient's company and city, and its exams in their order.
+struct ExameGuia {
+    QString descricao;
+    Centavos valor = 0;   // the row's subtotal (what the patient pays)
+};
+struct DadosGuia {
+    QString numero, medico, paciente, endereco, bairro, cidade, uf, rg, cpf, fone, celular, empresa, matricula,
+        email, descricao, formaCobranca;   // trimmed; names: trade name, else name
+    QDateTime data, nascimento;            // invalid when none
+    QList<ExameGuia> exames;
+    bool PagoNaHora() const { return formaCobranca == QLatin1String("A"); }
+    Centavos Total() const;
+};
+// Nothing when the attendance does not exist or a read failed (the failure logged and
+// told).
+std::optional<DadosGuia> LeGuiaExames(const QSqlDatabase &db, qint64 numero, const QString &tela = QString());
 
 // A result file of the attendance (ConsAnSeq 'seq') written into 'pasta' (made when
 // missing) under its stored name only, never a path outside the folder.

@@ -2,6 +2,7 @@
 #include "Datas.h"
 #include "Dialeto.h"
 #include "Parametros.h"
+#include "RegrasAgenda.h"
 #include "Validacoes.h"
 #include <QStringList>
 
@@ -13,11 +14,11 @@ QString NomeOuFantasia(const QString &alias, const QString &prefixo)
     return QStringLiteral("coalesce(nullif(trim(%1.%2NomeFantasia), ''), %1.%2Nome)").arg(alias, prefixo);
 }
 
+// The moment as the column holds it (RegrasAgenda::LeDataHora) to the minute; a text
+// that is no moment as it stands.
 QString TextoDataHora(const QVariant &v)
 {
-    QDateTime d = v.toDateTime();
-    if (!d.isValid())
-        d = QDateTime::fromString(v.toString().left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QDateTime d = RegrasAgenda::LeDataHora(v);
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : v.toString();
 }
 

@@ -4,6 +4,7 @@
 #include "Dialeto.h"
 #include "MensageiroRoteiro.h"
 #include "NFuncoesADO.h"
+#include "RegrasAgenda.h"
 #include "RegrasAtendimento.h"
 #include "SessaoTeste.h"
 #include <QSqlError>
@@ -16,8 +17,9 @@ using namespace RegrasAtendimento;
 // The attendance rules on both engines: prices of the tables valid at the attendance's
 // moment, exam rows numbered in the dialog's order with duplicates skipped, a failed
 // price read that stores nothing, the patient's data, the age, the discount and
-// subtotal of an exam row, the performing doctor, the totals, the time boxes and a
-// result file written into the exams' folder.
+// subtotal of an exam row, the performing doctor, the totals, the time boxes, a result
+// file written into the exams' folder, the names and lookups the screens read, the
+// exams guide's data and a moment read from either engine's column.
 class TstRegrasAtendimento : public QObject
 {
     Q_OBJECT
@@ -58,6 +60,13 @@ private slots:
     void hora();
     void anexo_data();
     void anexo();
+    void nomeMedico_data();
+    void nomeMedico();
+    void buscas_data();
+    void buscas();
+    void guiaExames();
+    void dataHoraDaColuna_data();
+    void dataHoraDaColuna();
 };
 
 void TstRegrasAtendimento::init()
@@ -442,6 +451,135 @@ void TstRegrasAtendimento::anexo()
     QVERIFY(semPasta.caminho.isEmpty());
     QVERIFY(semPasta.mensagem.startsWith(QStringLiteral("Não foi possível criar a pasta Exames")));
     QVERIFY(semPasta.mensagem.endsWith(QuebraLinha() + QStringLiteral("(19) 3333-4444")));
+}
+
+namespace {
+// Doctor 12 with a blank trade name; supplier 13, who is no doctor.
+bool maisFornecedores(const QSqlDatabase &db)
+{
+    return ExecutaSql(QStringList{QStringLiteral("insert into Fornecedores (ForCod, ForMedico, ForNome, ForNomeFantasia) "
+                                                 "values (12, 'S', 'JOAO REIS', '')"),
+                                  QStringLiteral("insert into Fornecedores (ForCod, ForMedico, ForNome) "
+                                                 "values (13, 'N', 'LAB CENTRAL')")},
+                      db);
+}
+} // namespace
+
+void TstRegrasAtendimento::nomeMedico_data()
+{
+    QTest::addColumn<qint64>("codigo");
+    QTest::addColumn<QString>("nome");
+    QTest::newRow("nome fantasia") << qint64(10) << QStringLiteral("DR. PAULO");
+    QTest::newRow("sem nome fantasia") << qint64(11) << QStringLiteral("RITA MOURA");
+    QTest::newRow("nome fantasia em branco") << qint64(12) << QStringLiteral("JOAO REIS");
+    QTest::newRow("inexistente") << qint64(99) << QString();
+    QTest::newRow("zero") << qint64(0) << QString();
+}
+
+void TstRegrasAtendimento::nomeMedico()
+{
+    QFETCH(qint64, codigo);
+    QFETCH(QString, nome);
+    QVERIFY(maisFornecedores(db()));
+    QCOMPARE(NomeMedico(db(), codigo), nome);
+}
+
+void TstRegrasAtendimento::buscas_data()
+{
+    QTest::addColumn<QString>("busca");
+    QTest::addColumn<qint64>("codigo");
+    QTest::addColumn<QString>("nome");   // "-": the code names no row that counts
+    QTest::newRow("médico") << QStringLiteral("medico") << qint64(10) << QStringLiteral("DR. PAULO");
+    QTest::newRow("médico sem fantasia") << QStringLiteral("medico") << qint64(12) << QStringLiteral("JOAO REIS");
+    QTest::newRow("fornecedor não médico") << QStringLiteral("medico") << qint64(13) << QStringLiteral("-");
+    QTest::newRow("paciente") << QStringLiteral("paciente") << qint64(1) << QStringLiteral("ANA SOUZA");
+    QTest::newRow("empresa não é paciente") << QStringLiteral("paciente") << qint64(50) << QStringLiteral("-");
+    QTest::newRow("tipo de exame") << QStringLiteral("tipo") << qint64(2) << QStringLiteral("HEMOGRAMA");
+    QTest::newRow("tipo inexistente") << QStringLiteral("tipo") << qint64(9) << QStringLiteral("-");
+}
+
+void TstRegrasAtendimento::buscas()
+{
+    QFETCH(QString, busca);
+    QFETCH(qint64, codigo);
+    QFETCH(QString, nome);
+    QVERIFY(maisFornecedores(db()));
+    const Busca b = busca == QLatin1String("medico") ? BuscaMedico()
+                    : busca == QLatin1String("paciente") ? BuscaPaciente()
+                                                         : BuscaTipoExame();
+    // read as the lookup field reads it
+    QString sql = QStringLiteral("select ") + b.nome + QStringLiteral(" from ") + b.tabela + QStringLiteral(" where ")
+                  + b.chave + QStringLiteral(" = ?");
+    if (!b.condicao.isEmpty())
+        sql += QStringLiteral(" and (") + b.condicao + QLatin1Char(')');
+    QSqlQuery q(db());
+    QVERIFY2(q.prepare(sql), qPrintable(q.lastError().text()));
+    q.addBindValue(codigo);
+    QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    QCOMPARE(q.next() ? q.value(0).toString().trimmed() : QStringLiteral("-"), nome);
+}
+
+void TstRegrasAtendimento::guiaExames()
+{
+    QVERIFY(ExecutaSql(QStringList{QStringLiteral("update Clientes set CliNomeFantasia = 'ALFA' where CliCodigo = 50"),
+                                   QStringLiteral("insert into Consultas (ConsNumero, ConsTipo, ConsData, ConsMedico, "
+                                                  "ConsPaciente, ConsPacienteNasc, ConsPacienteEmpresa, "
+                                                  "ConsPacienteEmpresaMatricula, ConsFormaCobranca, ConsDescricao) values "
+                                                  "(12, 'E', '2026-03-04 10:05:00', 10, 1, '1995-03-15 00:00:00', 50, "
+                                                  "' M-77 ', 'A', 'EM JEJUM')")},
+                       db()));
+    const QDateTime m(QDate(2026, 3, 4), QTime(10, 5));
+    QVERIFY(LancaExames(db(), Origem::Exames, 12, 10, 50, m, {2, 1}));
+    QVERIFY(ExecutaSql(QStringLiteral("update ConsultasExames set ConsExSubTotalEmpresa = 35.50 "
+                                      "where ConsNumero = 12 and TECodigo = 2"),
+                       db()));
+    auto g = LeGuiaExames(db(), 12);
+    QVERIFY(g);
+    QCOMPARE(QStringList({g->numero, g->medico, g->paciente, g->endereco, g->cidade, g->uf, g->cpf, g->fone,
+                          g->empresa, g->matricula, g->descricao}),
+             QStringList({"12", "PAULO ROCHA", "ANA SOUZA", "RUA DAS FLORES, 12", "CAMPINAS", "SP", "52998224725",
+                          "1932345678", "ALFA", "M-77", "EM JEJUM"}));
+    QCOMPARE(g->data, m);
+    QCOMPARE(g->nascimento, QDateTime(QDate(1995, 3, 15), QTime(0, 0)));
+    QVERIFY(g->PagoNaHora());
+    // in the order of the rows
+    QCOMPARE(g->exames.size(), 2);
+    QCOMPARE(g->exames.at(0).descricao, QStringLiteral("HEMOGRAMA"));
+    QCOMPARE(g->exames.at(0).valor, Centavos(3550));
+    QCOMPARE(g->exames.at(1).descricao, QStringLiteral("AUDIOMETRIA"));
+    QCOMPARE(g->exames.at(1).valor, Centavos(5000));
+    QCOMPARE(g->Total(), Centavos(8550));
+    // billed through the closing; no attendance; a failed read, told once
+    QVERIFY(ExecutaSql(QStringLiteral("update Consultas set ConsFormaCobranca = 'F' where ConsNumero = 12"), db()));
+    QVERIFY(!LeGuiaExames(db(), 12)->PagoNaHora());
+    QVERIFY(!LeGuiaExames(db(), 13));
+    QVERIFY(msg->Textos().isEmpty());
+    QVERIFY(ExecutaSql(QStringLiteral("drop table ConsultasExames"), db()));
+    QVERIFY(!LeGuiaExames(db(), 12));
+    QCOMPARE(msg->Quantos(MensageiroRoteiro::Tipo::Erro), 1);
+}
+
+void TstRegrasAtendimento::dataHoraDaColuna_data()
+{
+    QTest::addColumn<QString>("gravado");   // "null": no value
+    QTest::addColumn<QDateTime>("lido");
+    QTest::newRow("data e hora") << QStringLiteral("'2026-03-04 10:05:30'")
+                                 << QDateTime(QDate(2026, 3, 4), QTime(10, 5, 30));
+    QTest::newRow("meia-noite") << QStringLiteral("'2026-12-31 00:00:00'") << QDateTime(QDate(2026, 12, 31), QTime(0, 0));
+    QTest::newRow("nulo") << QStringLiteral("null") << QDateTime();
+}
+
+void TstRegrasAtendimento::dataHoraDaColuna()
+{
+    QFETCH(QString, gravado);
+    QFETCH(QDateTime, lido);
+    QVERIFY(ExecutaSql(QStringLiteral("insert into Consultas (ConsNumero, ConsTipo, ConsData) values (5, 'E', %1)")
+                           .arg(gravado),
+                       db()));
+    // each engine hands the column over its own way (a timestamp, or its text)
+    QSqlQuery q(db());
+    QVERIFY(q.exec(QStringLiteral("select ConsData from Consultas where ConsNumero = 5")) && q.next());
+    QCOMPARE(RegrasAgenda::LeDataHora(q.value(0)), lido);
 }
 
 QTEST_GUILESS_MAIN(TstRegrasAtendimento)
