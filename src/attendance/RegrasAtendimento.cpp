@@ -506,16 +506,6 @@ QString NomeEmpresa(const QSqlDatabase &db, qint64 empresa)
         .trimmed();
 }
 
-QString NomeMedico(const QSqlDatabase &db, qint64 medico)
-{
-    if (medico <= 0)
-        return {};
-    return RetornaSql(QStringLiteral("select ") + nomeMedico + QStringLiteral(" from Fornecedores where ForCod = ")
-                          + QString::number(medico),
-                      db)
-        .trimmed();
-}
-
 Busca BuscaMedico()
 {
     return {QStringLiteral("Fornecedores"), QStringLiteral("ForCod"), nomeMedico, QStringLiteral("ForMedico = 'S'")};

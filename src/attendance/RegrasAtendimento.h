@@ -187,11 +187,9 @@ struct NomesListas {
     QString Medico(const QVariant &codigo) const;
 };
 
-// A user's name; a company's trade name, else its name; a doctor's trade name, else his
-// name ("" when none, and for a doctor's code of 0 or less).
+// A user's name; a company's trade name, else its name ("" when none).
 QString NomeUsuario(const QSqlDatabase &db, qint64 usuario);
 QString NomeEmpresa(const QSqlDatabase &db, qint64 empresa);
-QString NomeMedico(const QSqlDatabase &db, qint64 medico);
 
 // What a lookup of the attendance screens reads: the table, its code column, the name
 // shown beside the code and the rows that count (empty: every row).

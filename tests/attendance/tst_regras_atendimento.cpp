@@ -60,8 +60,6 @@ private slots:
     void hora();
     void anexo_data();
     void anexo();
-    void nomeMedico_data();
-    void nomeMedico();
     void buscas_data();
     void buscas();
     void guiaExames();
@@ -464,25 +462,6 @@ bool maisFornecedores(const QSqlDatabase &db)
                       db);
 }
 } // namespace
-
-void TstRegrasAtendimento::nomeMedico_data()
-{
-    QTest::addColumn<qint64>("codigo");
-    QTest::addColumn<QString>("nome");
-    QTest::newRow("nome fantasia") << qint64(10) << QStringLiteral("DR. PAULO");
-    QTest::newRow("sem nome fantasia") << qint64(11) << QStringLiteral("RITA MOURA");
-    QTest::newRow("nome fantasia em branco") << qint64(12) << QStringLiteral("JOAO REIS");
-    QTest::newRow("inexistente") << qint64(99) << QString();
-    QTest::newRow("zero") << qint64(0) << QString();
-}
-
-void TstRegrasAtendimento::nomeMedico()
-{
-    QFETCH(qint64, codigo);
-    QFETCH(QString, nome);
-    QVERIFY(maisFornecedores(db()));
-    QCOMPARE(NomeMedico(db(), codigo), nome);
-}
 
 void TstRegrasAtendimento::buscas_data()
 {
