@@ -237,6 +237,10 @@ bool ClienteFtp::executa(Execucao &e)
     e.relogio.start();
     const CURLcode r = curl_easy_perform(h);
     ocupado = false;
+    // libcurl's own wait for an answer may end first: once every byte of a send was
+    // handed over, its time-out is the same missing confirmation
+    if (r == CURLE_OPERATION_TIMEDOUT && e.enviando && e.aguardando.isValid())
+        e.semConfirmacao = true;
     if (e.semConfirmacao) {
         // the late answer must not be read as the next command's: the connection goes
         curl_socket_t s = CURL_SOCKET_BAD;
